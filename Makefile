@@ -1,0 +1,27 @@
+# The README's commands. Each does its own set-up on a fresh Debian 12 machine:
+# missing packages, configure, build; later runs rebuild only what changed.
+.PHONY: all deps build test test-asan clean
+
+all: build
+
+deps:
+	@tools/install-deps.sh
+
+build/build.ninja: | deps
+	cmake --preset default
+
+build: deps build/build.ninja
+	cmake --build build
+
+test: build
+	ctest --test-dir build --output-on-failure -j4
+
+build-asan/build.ninja: | deps
+	cmake --preset asan
+
+test-asan: deps build-asan/build.ninja
+	cmake --build build-asan
+	ctest --preset asan
+
+clean:
+	rm -rf build build-asan

@@ -1,0 +1,54 @@
+// The clock: real seconds into whole simulated minutes.
+#include <algorithm>
+
+#include "game.h"
+
+namespace nw {
+
+void Game::set_speed(int s) { speed = s; }
+
+void Game::update(double delta) {
+  if (!started || dialog_open || speed == 0) return;
+  double rate = MIN_PER_SEC * speed;
+  if (_is_quiet()) rate *= 8;
+  _acc += delta * rate;
+  int stepped = 0;
+  while (_acc >= 1.0 && stepped < MAX_STEPS_PER_FRAME && !dialog_open) {
+    _acc -= 1.0;
+    _step_minute();
+    ++stepped;
+  }
+  frac = std::clamp(_acc, 0.0, 1.0);
+}
+
+bool Game::_is_quiet() const {
+  for (const Bus& b : buses) {
+    if (b.state != BusState::idle) return false;
+    if (b.driver_id < 0) continue;
+    const auto nl = _next_leg(b);
+    if (!nl) {
+      if (!is_depot(b.loc)) return false;
+      continue;
+    }
+    if (nl->time - est_minutes(b.loc, nl->from) - 10 - minute < 30) return false;
+  }
+  return true;
+}
+
+void Game::_step_minute() {
+  minute += 1;
+  if (minute >= 1440) {
+    _end_day();
+    return;
+  }
+  // By index: a rule inside a bus's minute may not add or remove buses, but a
+  // reference must not outlive the list it points into either way.
+  for (size_t i = 0; i < buses.size(); ++i) {
+    buses[i].prev = buses[i].pos;
+    _step_bus(buses[i]);
+  }
+  _check_missed();
+  ticked.emit();
+}
+
+}  // namespace nw

@@ -1,0 +1,197 @@
+// The fixed world: city size, districts, places, bus models, contract types,
+// name pools and face palettes, plus the small pure helpers every rule uses.
+// Every table is walked in its listed order; several rules depend on it.
+#pragma once
+
+#include <array>
+#include <concepts>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "records.h"
+
+namespace nw {
+
+class Rng;
+
+inline constexpr int WORLD_W = 60;
+inline constexpr int WORLD_H = 40;
+inline constexpr int DISTRICT = 20;
+
+struct District {
+  std::string_view key;
+  std::string_view name;
+  int ox, oy;
+  int rep;
+  int64_t cost;
+};
+
+inline constexpr std::array<District, 6> DISTRICTS{{
+    {"d1", "중앙구", 0, 0, 0, 0},
+    {"d2", "푸른신도시", 20, 0, 40, 5'000'000},
+    {"d3", "한빛산업단지", 40, 0, 60, 10'000'000},
+    {"d4", "대학가", 0, 20, 0, 30'000'000},
+    {"d5", "호반관광지", 20, 20, 70, 15'000'000},
+    {"d6", "하늘공항", 40, 20, 80, 100'000'000},
+}};
+
+struct Location {
+  std::string_view key;
+  std::string_view name;
+  std::string_view kind;
+  int x, y;
+  int extra;  // access minutes of a remote place
+  std::string_view d;
+};
+
+inline constexpr std::array<Location, 47> LOCATIONS{{
+    {"depot", "본사 차고지", "depot", 3, 17, 0, "d1"},
+    {"station", "중앙역", "station", 10, 10, 0, "d1"},
+    {"apt1", "푸른마을아파트", "home", 2, 4, 0, "d1"},
+    {"apt2", "햇살아파트", "home", 16, 3, 0, "d1"},
+    {"apt3", "강변주택단지", "home", 4, 12, 0, "d1"},
+    {"co1", "한빛전자", "company", 17, 16, 0, "d1"},
+    {"co2", "미래물산", "company", 13, 6, 0, "d1"},
+    {"school1", "새싹초등학교", "school", 6, 7, 0, "d1"},
+    {"school2", "푸른중학교", "school", 14, 13, 0, "d1"},
+    {"academy", "꿈나무학원가", "academy", 8, 14, 0, "d1"},
+    {"venue", "시민체육관", "venue", 18, 9, 0, "d1"},
+    {"hall", "컨벤션센터", "venue", 11, 18, 0, "d1"},
+    {"mountain", "설봉산 입구", "remote", 19, 0, 50, "d1"},
+    {"nd_depot", "신도시 영업소", "depot", 23, 17, 0, "d2"},
+    {"nd_st", "신도시역", "station", 30, 10, 0, "d2"},
+    {"nd_apt1", "신도시A단지", "home", 24, 4, 0, "d2"},
+    {"nd_apt2", "신도시B단지", "home", 36, 5, 0, "d2"},
+    {"nd_apt3", "호수뷰아파트", "home", 35, 17, 0, "d2"},
+    {"nd_sch", "신도시초등학교", "school", 27, 8, 0, "d2"},
+    {"nd_mid", "신도시중학교", "school", 33, 12, 0, "d2"},
+    {"nd_aca", "신도시학원가", "academy", 29, 15, 0, "d2"},
+    {"nd_mall", "스타몰", "company", 38, 9, 0, "d2"},
+    {"in_depot", "산단 영업소", "depot", 43, 17, 0, "d3"},
+    {"in_st", "산단역", "station", 50, 10, 0, "d3"},
+    {"in_f1", "대한제철", "company", 45, 4, 0, "d3"},
+    {"in_f2", "미래반도체", "company", 55, 5, 0, "d3"},
+    {"in_f3", "한국자동차", "company", 56, 15, 0, "d3"},
+    {"in_log", "물류센터", "company", 47, 13, 0, "d3"},
+    {"in_dorm", "근로자기숙사", "home", 52, 18, 0, "d3"},
+    {"un_depot", "대학가 영업소", "depot", 3, 37, 0, "d4"},
+    {"un_st", "대학역", "station", 10, 30, 0, "d4"},
+    {"un_univ", "한빛대학교", "university", 12, 24, 0, "d4"},
+    {"un_dorm", "대학기숙사", "home", 16, 26, 0, "d4"},
+    {"un_one", "원룸촌", "home", 5, 28, 0, "d4"},
+    {"un_apt", "정문아파트", "home", 6, 34, 0, "d4"},
+    {"un_hall", "대학공연장", "venue", 16, 35, 0, "d4"},
+    {"tr_depot", "관광 영업소", "depot", 23, 37, 0, "d5"},
+    {"tr_term", "관광버스터미널", "station", 30, 30, 0, "d5"},
+    {"tr_resort", "호반리조트", "resort", 34, 24, 0, "d5"},
+    {"tr_park", "드림랜드", "venue", 26, 25, 0, "d5"},
+    {"tr_golf", "솔밭CC", "resort", 37, 36, 0, "d5"},
+    {"tr_camp", "호수캠핑장", "resort", 27, 35, 0, "d5"},
+    {"ap_depot", "공항 영업소", "depot", 43, 37, 0, "d6"},
+    {"ap_term", "하늘공항터미널", "airport", 54, 26, 0, "d6"},
+    {"ap_hotel1", "스카이호텔", "hotel", 46, 25, 0, "d6"},
+    {"ap_hotel2", "에어포트호텔", "hotel", 50, 34, 0, "d6"},
+    {"ap_cargo", "화물터미널", "company", 57, 35, 0, "d6"},
+}};
+
+struct KindColor {
+  std::string_view kind;
+  std::string_view color;
+};
+
+inline constexpr std::array<KindColor, 12> KIND_COLORS{{
+    {"depot", "#37474f"},
+    {"station", "#5e35b1"},
+    {"home", "#43a047"},
+    {"company", "#1e88e5"},
+    {"school", "#fb8c00"},
+    {"academy", "#f4511e"},
+    {"venue", "#d81b60"},
+    {"remote", "#6d4c41"},
+    {"university", "#00897b"},
+    {"resort", "#7cb342"},
+    {"airport", "#0277bd"},
+    {"hotel", "#8d6e63"},
+}};
+
+struct BusModel {
+  std::string_view key;
+  std::string_view name;
+  int seats;
+  int64_t price;
+  int64_t fuel;  // won per grid unit driven
+  std::string_view color;
+};
+
+inline constexpr std::array<BusModel, 3> BUS_MODELS{{
+    {"mini", "미니버스", 15, 8'000'000, 250, "#26a69a"},
+    {"mid", "중형버스", 29, 14'000'000, 380, "#1e88e5"},
+    {"large", "대형버스", 45, 24'000'000, 520, "#8e24aa"},
+}};
+
+struct ContractType {
+  std::string_view key;
+  std::string_view name;
+  std::string_view color;
+  double mult;
+  int min_rep;
+};
+
+inline constexpr std::array<ContractType, 8> CONTRACT_TYPES{{
+    {"commute", "출퇴근", "#1e88e5", 1.0, 0},
+    {"school", "등하교", "#fb8c00", 1.1, 20},
+    {"academy", "학원", "#f4511e", 0.9, 0},
+    {"event", "행사", "#d81b60", 1.6, 45},
+    {"campus", "대학 셔틀", "#00897b", 1.2, 0},
+    {"tour", "관광", "#7cb342", 1.5, 0},
+    {"airport", "공항 셔틀", "#0277bd", 1.3, 0},
+    {"club", "동호회", "#6d4c41", 1.4, 35},
+}};
+
+inline constexpr std::array<std::string_view, 7> WEEKDAYS{"월", "화", "수", "목", "금", "토", "일"};
+
+inline constexpr std::array<std::string_view, 20> SURNAMES{
+    "김", "이", "박", "최", "정", "강", "조", "윤", "장", "임",
+    "한", "오", "서", "신", "권", "황", "안", "송", "류", "홍"};
+inline constexpr std::array<std::string_view, 14> MALE_NAMES{
+    "민수", "영호", "성진", "동현", "재훈", "상철", "준호",
+    "태식", "광수", "정훈", "석진", "용준", "병철", "기훈"};
+inline constexpr std::array<std::string_view, 12> FEMALE_NAMES{
+    "미영", "지은", "수진", "은정", "혜진", "선영", "정희", "민지", "윤희", "경숙", "소라", "하나"};
+
+inline constexpr std::array<std::string_view, 4> SKINS{"#f6d7b8", "#eec5a0", "#e0ac85", "#c98e66"};
+inline constexpr std::array<std::string_view, 6> HAIRS{"#1e1a18", "#3b2a20", "#5a3d2b",
+                                                       "#8d8d8d", "#2a2230", "#6b4a2f"};
+inline constexpr std::array<std::string_view, 7> SHIRTS{"#455a64", "#5d4037", "#2e7d32", "#ad1457",
+                                                        "#283593", "#00838f", "#6a1b9a"};
+
+// Lookups by key. The find_* forms give nullptr for a key outside the table;
+// the loader uses them to refuse damaged files.
+const Location* find_loc(std::string_view key);
+const District* find_district(std::string_view key);
+const BusModel* find_model(std::string_view key);
+const ContractType* find_type(std::string_view key);
+std::string_view kind_color(std::string_view kind);  // "" for an unknown kind
+
+// Every key the game stores comes from LOCATIONS; an unknown key (only a damaged
+// file could carry one, and the loader refuses those) gives an empty place with
+// no name, kind or district at (0, 0), never undefined behaviour.
+const Location& loc(std::string_view key);
+Point loc_pos(std::string_view key);
+
+// Won with a "," every three digits and the unit 원; reals are truncated toward zero.
+std::string fmt_money_whole(int64_t amount);
+std::string fmt_money(double amount);
+template <std::integral T>
+std::string fmt_money(T amount) {
+  return fmt_money_whole(static_cast<int64_t>(amount));
+}
+std::string fmt_time(int minutes);
+int weekday(int day);
+std::string_view weekday_name(int day);
+
+Face random_face(Rng& rng, bool female, std::string_view role);
+Person random_person(Rng& rng, std::string_view role);
+
+}  // namespace nw

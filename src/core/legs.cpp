@@ -1,0 +1,112 @@
+// Leg settlement: pay, lateness, missed legs, strikes, the daily reset.
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "data.h"
+#include "game.h"
+
+namespace nw {
+
+namespace {
+
+bool contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+void remove_value(std::vector<int>& v, int x) { std::erase(v, x); }
+
+}  // namespace
+
+void Game::_complete_leg(Bus& bus) {
+  Contract* c = contract_by_id(bus.job.cid);
+  if (!c) return;
+  const int li = bus.job.li;
+  if (li < 0 || static_cast<size_t>(li) >= c->legs.size()) return;
+  remove_value(c->doing, li);
+  c->done.push_back(li);
+
+  const int late = bus.job.late;
+  int64_t pay = c->pay;
+  const Leg& leg = c->legs[static_cast<size_t>(li)];
+  const std::string route = fmt::format("{}→{}", loc(leg.from).name, loc(leg.to).name);
+  const int cid = c->id;
+
+  if (late > LATE_OK) {
+    pay = trunc_whole(static_cast<double>(pay) * 0.5);
+    reputation = clamp_rep(reputation - (c->type == "school" ? 3.0 : 2.0));
+    if (late > 30) c->strikes += 1;
+    add_log(fmt::format("{} {} {}분 지각 +{}", bus_label(bus), route, late, fmt_money(pay)));
+    c = contract_by_id(cid);  // a log receiver may have changed the lists
+    if (c && c->complained != day) {
+      c->complained = day;
+      std::vector<DialogueLine> lines{
+          line(c->client, "angry", fmt::format("버스가 {}분이나 늦었어요! 이러시면 곤란합니다.", late))};
+      if (c->strikes >= 2) lines.push_back(line(c->client, "angry", "한 번만 더 이러면 계약 해지할 겁니다!"));
+      _notify(lines);
+    }
+  } else {
+    reputation = clamp_rep(reputation + 0.25);
+    add_log(fmt::format("{} {} 운행 완료 +{}", bus_label(bus), route, fmt_money(pay)));
+  }
+  money += pay;
+  today_income += pay;
+  _check_strikes(cid);
+}
+
+void Game::_check_missed() {
+  std::vector<int> snapshot;
+  snapshot.reserve(contracts.size());
+  for (const Contract& c : contracts) snapshot.push_back(c.id);
+
+  for (int cid : snapshot) {
+    Contract* c = contract_by_id(cid);
+    if (!c || !runs_on(*c, day)) continue;
+    for (size_t i = 0; c && i < c->legs.size(); ++i) {
+      const int li = static_cast<int>(i);
+      if (contains(c->done, li) || contains(c->missed, li) || contains(c->doing, li)) continue;
+      if (minute <= c->legs[i].time + MISS_AFTER) continue;
+
+      c->missed.push_back(li);
+      c->strikes += 1;
+      reputation = clamp_rep(reputation - 5.0);
+      money -= c->pay;
+      const bool has_bus = c->bus_id >= 0;
+      add_log(fmt::format("결행! {} ({}) 위약금 -{}", c->client.name,
+                          has_bus ? "버스가 오지 않아서" : "배차된 버스가 없어서", fmt_money(c->pay)));
+      c = contract_by_id(cid);
+      if (c && c->complained != day) {
+        c->complained = day;
+        _notify({line(c->client, "angry",
+                      fmt::format("{} 손님들이 한참 기다리다 돌아갔어요! 어떻게 된 겁니까?",
+                                  has_bus ? "버스가 안 와서" : "배차가 안 돼서"))});
+      }
+      _check_strikes(cid);
+      c = contract_by_id(cid);  // gone after the third strike: its other legs are left alone
+    }
+  }
+}
+
+void Game::_check_strikes(int contract_id) {
+  auto it = std::find_if(contracts.begin(), contracts.end(),
+                         [contract_id](const Contract& c) { return c.id == contract_id; });
+  if (it == contracts.end() || it->strikes < 3) return;
+  const Contract c = std::move(*it);
+  contracts.erase(it);
+  reputation = clamp_rep(reputation - 5.0);
+  const int64_t fine = 3 * c.pay;
+  money -= fine;
+  add_log(fmt::format("계약 해지당함: {} 위약금 -{}", c.client.name, fmt_money(fine)));
+  say.emit({line(c.client, "angry",
+                 fmt::format("더는 못 참겠네요. 계약 해지하겠습니다! 위약금 {} 청구합니다.", fmt_money(fine))),
+            manager_line("sad", "사장님… 계약을 잃었어요. 배차 일정을 꼭 점검해 주세요.")});
+  changed.emit();
+}
+
+void Game::_start_day() {
+  for (Contract& c : contracts) {
+    c.done.clear();
+    c.missed.clear();
+    c.doing.clear();
+  }
+}
+
+}  // namespace nw
