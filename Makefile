@@ -1,6 +1,6 @@
 # The README's commands. Each does its own set-up on a fresh Debian 12 machine:
 # missing packages, configure, build; later runs rebuild only what changed.
-.PHONY: all deps build test test-asan clean
+.PHONY: all deps build test test-asan screenshots clean
 
 all: build
 
@@ -22,6 +22,10 @@ build-asan/build.ninja: | deps
 test-asan: deps build-asan/build.ninja
 	cmake --build build-asan
 	ctest --preset asan
+
+screenshots: build
+	cmake --build build --target nuriwheel-screenshots
+	NW_SHOTS_DIR=$(CURDIR)/build/screenshots QT_QPA_PLATFORM=offscreen build/bin/nuriwheel-screenshots
 
 clean:
 	rm -rf build build-asan
