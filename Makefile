@@ -1,6 +1,6 @@
 # The README's commands. Each does its own set-up on a fresh Debian 12 machine:
 # missing packages, configure, build; later runs rebuild only what changed.
-.PHONY: all deps build test test-asan screenshots clean
+.PHONY: all deps build run test test-asan screenshots clean
 
 all: build
 
@@ -12,6 +12,9 @@ build/build.ninja: | deps
 
 build: deps build/build.ninja
 	cmake --build build
+
+run: build
+	build/bin/nuriwheel
 
 test: build
 	ctest --test-dir build --output-on-failure -j4
