@@ -46,9 +46,7 @@ void Game::_step_bus(Bus& b) {
       }
       return;
     }
-    case BusState::move:
-      _advance(b, d);
-      return;
+    case BusState::move: _advance(b, d); return;
     case BusState::board: {
       if (minute < b.wait_until) return;
       const Contract* c = contract_by_id(b.job.cid);
@@ -64,9 +62,10 @@ void Game::_step_bus(Bus& b) {
         b.wait_until = minute + 30;
         add_log(fmt::format("{} 고장! 30분 지연", bus_label(b)));
         if (const Driver* dr = driver_of(b)) {
-          _notify({line(*dr, "surprised",
-                        fmt::format("사장님! {} 엔진에서 이상한 소리가… 잠깐 세웠습니다! 정비 좀 해 주세요!",
-                                    bus_label(b)))});
+          _notify({line(
+              *dr, "surprised",
+              fmt::format("사장님! {} 엔진에서 이상한 소리가… 잠깐 세웠습니다! 정비 좀 해 주세요!",
+                          bus_label(b)))});
         }
       }
       return;
@@ -153,9 +152,7 @@ void Game::_arrive(Bus& b) {
       make_idle(b);
       return;
     case Phase::none:
-    case Phase::ret:
-      make_idle(b);
-      return;
+    case Phase::ret: make_idle(b); return;
   }
 }
 
@@ -174,7 +171,9 @@ std::string Game::bus_status_text(const Bus& b) const {
       }
       break;
     case BusState::board: part = fmt::format("{} 승하차 중", loc(b.loc).name); break;
-    case BusState::broken: part = fmt::format("고장! 수리 중 ({}까지)", fmt_time(b.wait_until)); break;
+    case BusState::broken:
+      part = fmt::format("고장! 수리 중 ({}까지)", fmt_time(b.wait_until));
+      break;
   }
   return fmt::format("{} · {} · {}", bus_label(b), d ? d->name : std::string("기사 없음"), part);
 }

@@ -5,7 +5,9 @@
 
 namespace nw {
 
-void Game::set_speed(int s) { speed = s; }
+void Game::set_speed(int s) {
+  speed = s;
+}
 
 void Game::update(double delta) {
   if (!started || dialog_open || speed == 0) return;
@@ -13,7 +15,10 @@ void Game::update(double delta) {
   if (_is_quiet()) rate *= 8;
   _acc += delta * rate;
   int stepped = 0;
-  while (_acc >= 1.0 && stepped < MAX_STEPS_PER_FRAME && !dialog_open) {
+  // Frames add fractions like 1/6 that never sum to exactly 1.0 in binary; the
+  // tolerance lets the minute fall in the frame where it is due.
+  constexpr double due = 1.0 - 1e-9;
+  while (_acc >= due && stepped < MAX_STEPS_PER_FRAME && !dialog_open) {
     _acc -= 1.0;
     _step_minute();
     ++stepped;

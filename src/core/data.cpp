@@ -29,10 +29,18 @@ constexpr Location NO_PLACE{"", "", "", 0, 0, 0, ""};
 
 }  // namespace
 
-const Location* find_loc(std::string_view key) { return find_key(LOCATIONS, key); }
-const District* find_district(std::string_view key) { return find_key(DISTRICTS, key); }
-const BusModel* find_model(std::string_view key) { return find_key(BUS_MODELS, key); }
-const ContractType* find_type(std::string_view key) { return find_key(CONTRACT_TYPES, key); }
+const Location* find_loc(std::string_view key) {
+  return find_key(LOCATIONS, key);
+}
+const District* find_district(std::string_view key) {
+  return find_key(DISTRICTS, key);
+}
+const BusModel* find_model(std::string_view key) {
+  return find_key(BUS_MODELS, key);
+}
+const ContractType* find_type(std::string_view key) {
+  return find_key(CONTRACT_TYPES, key);
+}
 
 std::string_view kind_color(std::string_view kind) {
   for (const KindColor& k : KIND_COLORS) {
@@ -86,7 +94,9 @@ int weekday(int day) {
   return w < 0 ? w + 7 : w;
 }
 
-std::string_view weekday_name(int day) { return WEEKDAYS[static_cast<size_t>(weekday(day))]; }
+std::string_view weekday_name(int day) {
+  return WEEKDAYS[static_cast<size_t>(weekday(day))];
+}
 
 Face random_face(Rng& rng, bool female, std::string_view role) {
   static constexpr std::array<int, 4> female_styles{2, 2, 4, 1};

@@ -151,12 +151,12 @@ inline constexpr std::array<ContractType, 8> CONTRACT_TYPES{{
 
 inline constexpr std::array<std::string_view, 7> WEEKDAYS{"월", "화", "수", "목", "금", "토", "일"};
 
-inline constexpr std::array<std::string_view, 20> SURNAMES{
-    "김", "이", "박", "최", "정", "강", "조", "윤", "장", "임",
-    "한", "오", "서", "신", "권", "황", "안", "송", "류", "홍"};
-inline constexpr std::array<std::string_view, 14> MALE_NAMES{
-    "민수", "영호", "성진", "동현", "재훈", "상철", "준호",
-    "태식", "광수", "정훈", "석진", "용준", "병철", "기훈"};
+inline constexpr std::array<std::string_view, 20> SURNAMES{"김", "이", "박", "최", "정", "강", "조",
+                                                           "윤", "장", "임", "한", "오", "서", "신",
+                                                           "권", "황", "안", "송", "류", "홍"};
+inline constexpr std::array<std::string_view, 14> MALE_NAMES{"민수", "영호", "성진", "동현", "재훈",
+                                                             "상철", "준호", "태식", "광수", "정훈",
+                                                             "석진", "용준", "병철", "기훈"};
 inline constexpr std::array<std::string_view, 12> FEMALE_NAMES{
     "미영", "지은", "수진", "은정", "혜진", "선영", "정희", "민지", "윤희", "경숙", "소라", "하나"};
 

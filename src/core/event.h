@@ -18,7 +18,9 @@ class Event {
     return last_id_;
   }
 
-  void disconnect(int id) { std::erase_if(slots_, [id](const Slot& s) { return s.id == id; }); }
+  void disconnect(int id) {
+    std::erase_if(slots_, [id](const Slot& s) { return s.id == id; });
+  }
 
   // A receiver may connect or disconnect while the event is being raised; the
   // receivers connected when it was raised are the ones that hear it.

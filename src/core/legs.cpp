@@ -10,9 +10,13 @@ namespace nw {
 
 namespace {
 
-bool contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+bool contains(const std::vector<int>& v, int x) {
+  return std::find(v.begin(), v.end(), x) != v.end();
+}
 
-void remove_value(std::vector<int>& v, int x) { std::erase(v, x); }
+void remove_value(std::vector<int>& v, int x) {
+  std::erase(v, x);
+}
 
 }  // namespace
 
@@ -38,9 +42,10 @@ void Game::_complete_leg(Bus& bus) {
     c = contract_by_id(cid);  // a log receiver may have changed the lists
     if (c && c->complained != day) {
       c->complained = day;
-      std::vector<DialogueLine> lines{
-          line(c->client, "angry", fmt::format("버스가 {}분이나 늦었어요! 이러시면 곤란합니다.", late))};
-      if (c->strikes >= 2) lines.push_back(line(c->client, "angry", "한 번만 더 이러면 계약 해지할 겁니다!"));
+      std::vector<DialogueLine> lines{line(
+          c->client, "angry", fmt::format("버스가 {}분이나 늦었어요! 이러시면 곤란합니다.", late))};
+      if (c->strikes >= 2)
+        lines.push_back(line(c->client, "angry", "한 번만 더 이러면 계약 해지할 겁니다!"));
       _notify(lines);
     }
   } else {
@@ -71,7 +76,8 @@ void Game::_check_missed() {
       money -= c->pay;
       const bool has_bus = c->bus_id >= 0;
       add_log(fmt::format("결행! {} ({}) 위약금 -{}", c->client.name,
-                          has_bus ? "버스가 오지 않아서" : "배차된 버스가 없어서", fmt_money(c->pay)));
+                          has_bus ? "버스가 오지 않아서" : "배차된 버스가 없어서",
+                          fmt_money(c->pay)));
       c = contract_by_id(cid);
       if (c && c->complained != day) {
         c->complained = day;
@@ -96,7 +102,8 @@ void Game::_check_strikes(int contract_id) {
   money -= fine;
   add_log(fmt::format("계약 해지당함: {} 위약금 -{}", c.client.name, fmt_money(fine)));
   say.emit({line(c.client, "angry",
-                 fmt::format("더는 못 참겠네요. 계약 해지하겠습니다! 위약금 {} 청구합니다.", fmt_money(fine))),
+                 fmt::format("더는 못 참겠네요. 계약 해지하겠습니다! 위약금 {} 청구합니다.",
+                             fmt_money(fine))),
             manager_line("sad", "사장님… 계약을 잃었어요. 배차 일정을 꼭 점검해 주세요.")});
   changed.emit();
 }

@@ -15,7 +15,9 @@ uint64_t splitmix(uint64_t& x) {
 
 __extension__ typedef unsigned __int128 u128;
 
-uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t rotl(uint64_t x, int k) {
+  return (x << k) | (x >> (64 - k));
+}
 
 }  // namespace
 
@@ -60,6 +62,8 @@ int Rng::range(int lo, int hi) {
   return static_cast<int>(lo + static_cast<int64_t>(below(span)));
 }
 
-double Rng::real() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
+double Rng::real() {
+  return static_cast<double>(next() >> 11) * 0x1.0p-53;
+}
 
 }  // namespace nw

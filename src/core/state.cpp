@@ -29,13 +29,17 @@ Person make_manager() {
   return p;
 }
 
-bool contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+bool contains(const std::vector<int>& v, int x) {
+  return std::find(v.begin(), v.end(), x) != v.end();
+}
 
 bool marked(const Contract& c, int li) {
   return contains(c.done, li) || contains(c.missed, li) || contains(c.doing, li);
 }
 
-int grid_distance(const Location& a, const Location& b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
+int grid_distance(const Location& a, const Location& b) {
+  return std::abs(a.x - b.x) + std::abs(a.y - b.y);
+}
 
 template <class List>
 auto find_id(List& list, int id) -> decltype(&list[0]) {
@@ -47,9 +51,13 @@ auto find_id(List& list, int id) -> decltype(&list[0]) {
 
 }  // namespace
 
-double clamp_rep(double r) { return std::clamp(r, 0.0, 100.0); }
+double clamp_rep(double r) {
+  return std::clamp(r, 0.0, 100.0);
+}
 
-int64_t round_half_away(double v) { return std::llround(v); }
+int64_t round_half_away(double v) {
+  return std::llround(v);
+}
 
 int64_t trunc_whole(double v) {
   constexpr double lim = 9.2e18;
@@ -63,13 +71,16 @@ Game::Game(std::string default_save_path)
   if (env != nullptr && *env != '\0') save_path = env;
 }
 
-int Game::_new_id() { return ++next_id; }
+int Game::_new_id() {
+  return ++next_id;
+}
 
 Bus Game::_make_bus(std::string_view model) {
   Bus b;
   b.id = _new_id();
   int num = 1;
-  while (std::any_of(buses.begin(), buses.end(), [num](const Bus& o) { return o.num == num; })) ++num;
+  while (std::any_of(buses.begin(), buses.end(), [num](const Bus& o) { return o.num == num; }))
+    ++num;
   b.num = num;
   b.model = std::string(model);
   b.pos = loc_pos("depot");
@@ -88,14 +99,30 @@ Driver Game::_make_driver(int skill) {
   return d;
 }
 
-Bus* Game::bus_by_id(int id) { return find_id(buses, id); }
-const Bus* Game::bus_by_id(int id) const { return find_id(buses, id); }
-Driver* Game::driver_by_id(int id) { return find_id(drivers, id); }
-const Driver* Game::driver_by_id(int id) const { return find_id(drivers, id); }
-Contract* Game::contract_by_id(int id) { return find_id(contracts, id); }
-const Contract* Game::contract_by_id(int id) const { return find_id(contracts, id); }
-Driver* Game::driver_of(const Bus& bus) { return driver_by_id(bus.driver_id); }
-const Driver* Game::driver_of(const Bus& bus) const { return driver_by_id(bus.driver_id); }
+Bus* Game::bus_by_id(int id) {
+  return find_id(buses, id);
+}
+const Bus* Game::bus_by_id(int id) const {
+  return find_id(buses, id);
+}
+Driver* Game::driver_by_id(int id) {
+  return find_id(drivers, id);
+}
+const Driver* Game::driver_by_id(int id) const {
+  return find_id(drivers, id);
+}
+Contract* Game::contract_by_id(int id) {
+  return find_id(contracts, id);
+}
+const Contract* Game::contract_by_id(int id) const {
+  return find_id(contracts, id);
+}
+Driver* Game::driver_of(const Bus& bus) {
+  return driver_by_id(bus.driver_id);
+}
+const Driver* Game::driver_of(const Bus& bus) const {
+  return driver_by_id(bus.driver_id);
+}
 
 Bus* Game::bus_of_driver(int driver_id) {
   for (Bus& b : buses) {
@@ -119,7 +146,9 @@ int Game::max_seats() const {
   return best;
 }
 
-std::string Game::bus_label(const Bus& bus) const { return fmt::format("{}호차", bus.num); }
+std::string Game::bus_label(const Bus& bus) const {
+  return fmt::format("{}호차", bus.num);
+}
 
 bool Game::runs_on(const Contract& c, int d) const {
   if (d < c.start || d > c.end) return false;
@@ -127,7 +156,9 @@ bool Game::runs_on(const Contract& c, int d) const {
   return contains(c.days, weekday(d));
 }
 
-bool Game::is_depot(std::string_view place) const { return loc(place).kind == "depot"; }
+bool Game::is_depot(std::string_view place) const {
+  return loc(place).kind == "depot";
+}
 
 bool Game::is_unlocked(std::string_view district) const {
   return std::find(unlocked.begin(), unlocked.end(), district) != unlocked.end();
@@ -173,8 +204,9 @@ std::vector<TimetableEntry> Game::legs_for(const Bus& bus, int d) const {
     }
   }
   // Stable: legs at the same minute keep contract order, then leg order.
-  std::stable_sort(out_list.begin(), out_list.end(),
-                   [](const TimetableEntry& a, const TimetableEntry& b) { return a.time < b.time; });
+  std::stable_sort(
+      out_list.begin(), out_list.end(),
+      [](const TimetableEntry& a, const TimetableEntry& b) { return a.time < b.time; });
   return out_list;
 }
 

@@ -18,7 +18,7 @@ struct Company {
   std::string out() const { return out_.str(); }
 
   Bus& bus(std::string model = "mid", std::string at = "depot");  // appended, idle at `at`
-  Driver& driver(int skill = 3);                                // appended, on no bus
+  Driver& driver(int skill = 3);                                  // appended, on no bus
   Bus& bus_with_driver(std::string model = "mid", std::string at = "depot", int skill = 3);
   // A recurring contract running Monday to Friday from day 1 to day 14, or a
   // one-day contract when `date` is above 0.
@@ -34,7 +34,7 @@ struct Company {
   std::vector<std::string> logged;
   int changes = 0;
 
-  void steps(int n);          // n calls of the one-minute step
+  void steps(int n);                  // n calls of the one-minute step
   void run_until(int minute_of_day);  // one-minute steps until `minute` equals it
 
  private:
