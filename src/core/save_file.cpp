@@ -1,0 +1,769 @@
+// The save file: one JSON object holding the whole company.
+//
+// Each record's keys are described once (the `keys` functions below); the same
+// description writes a record and reads it back, so the layout cannot drift
+// between the two. Reading is strict: a file the game did not write whole (a
+// missing key, a wrong type, an unknown catalogue key, a reference to nothing)
+// is refused as a whole and the company in memory is left untouched.
+//
+// Writing is atomic: the new file is written beside the old one, flushed to the
+// disk and renamed over it, so a crash or power cut mid-save leaves the old
+// save or the new one, never a torn file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "data.h"
+#include "game.h"
+
+namespace nw {
+
+namespace {
+
+using json = nlohmann::json;
+using ojson = nlohmann::ordered_json;
+
+// A text field that must name a row of one of the catalogue's tables.
+struct Catalogue {
+  const char* what;
+  bool (*known)(std::string_view);
+};
+constexpr Catalogue PLACE{"place", [](std::string_view k) { return find_loc(k) != nullptr; }};
+constexpr Catalogue MODEL{"bus model", [](std::string_view k) { return find_model(k) != nullptr; }};
+constexpr Catalogue TYPE{"contract type",
+                         [](std::string_view k) { return find_type(k) != nullptr; }};
+constexpr Catalogue DISTRICT_KEY{"district",
+                                 [](std::string_view k) { return find_district(k) != nullptr; }};
+
+template <class R, class T>
+concept Is = std::same_as<std::remove_const_t<R>, T>;
+
+// ---- the records' keys, in the order the game writes them ----
+//
+// A visitor `v` is called once per key: v(key, field) for a required key,
+// v(key, field, catalogue) for a key naming a catalogue row, v.optional(key,
+// field) for a key that may be absent (the field keeps its default, and an
+// empty std::optional is not written), v.flag(key, field) for a boolean that is
+// written only when true.
+
+template <class V, Is<Face> R>
+void keys(V& v, R& f) {
+  v.optional("female", f.female);
+  v.optional("role", f.role);
+  v.optional("skin", f.skin);
+  v.optional("hair", f.hair);
+  v.optional("hair_style", f.hair_style);
+  v.optional("glasses", f.glasses);
+  v.optional("mustache", f.mustache);
+  v.optional("shirt", f.shirt);
+}
+
+template <class V, class R>
+requires Is<R, Person> || Is<R, Driver>
+void person_keys(V& v, R& p) {
+  v("name", p.name);
+  v("face", p.face);
+  v.optional("art", p.art);
+}
+
+template <class V, Is<Person> R>
+void keys(V& v, R& p) {
+  person_keys(v, p);
+}
+
+template <class V, Is<Driver> R>
+void keys(V& v, R& d) {
+  v("id", d.id);
+  person_keys(v, d);
+  v("skill", d.skill);
+  v("salary", d.salary);
+  v("fatigue", d.fatigue);
+}
+
+template <class V, Is<Leg> R>
+void keys(V& v, R& l) {
+  v("from", l.from, PLACE);
+  v("to", l.to, PLACE);
+  v("time", l.time);
+}
+
+template <class V, Is<Bus> R>
+void keys(V& v, R& b) {
+  v("id", b.id);
+  v("num", b.num);
+  v("model", b.model, MODEL);
+  v("driver_id", b.driver_id);
+  v("condition", b.condition);
+  v("loc", b.loc, PLACE);
+  v("target", b.target, PLACE);
+  v("pos", b.pos);
+  v("prev", b.prev);
+  v("state", b.state);
+  v("wps", b.wps);
+  v("pre", b.pre);
+  v("post", b.post);
+  v("wait_until", b.wait_until);
+  v("job", b.job);
+  v("km_today", b.km_today);
+}
+
+template <class V, Is<Contract> R>
+void keys(V& v, R& c) {
+  v("id", c.id);
+  v("type", c.type, TYPE);
+  v("client", c.client);
+  v("place", c.place, PLACE);
+  v("legs", c.legs);
+  v("days", c.days);
+  v("date", c.date);
+  v("start", c.start);
+  v("end", c.end);
+  v("pax", c.pax);
+  v("pay", c.pay);
+  v("min_rep", c.min_rep);
+  v("expires", c.expires);
+  v("bus_id", c.bus_id);
+  v("strikes", c.strikes);
+  v("done", c.done);
+  v("missed", c.missed);
+  v("doing", c.doing);
+  v("complained", c.complained);
+  v.flag("renewal", c.renewal);
+}
+
+// The company: `Game` when saving, a `Saved` when loading (same member names).
+template <class V, class G>
+void company_keys(V& v, G& g) {
+  v("money", g.money);
+  v("reputation", g.reputation);
+  v("day", g.day);
+  v("minute", g.minute);
+  v("buses", g.buses);
+  v("drivers", g.drivers);
+  v("contracts", g.contracts);
+  v("offers", g.offers);
+  v("candidates", g.candidates);
+  v("logs", g.logs);
+  v("next_id", g.next_id);
+  v.optional("today_income", g.today_income);
+  v.optional("unlocked", g.unlocked, DISTRICT_KEY);
+}
+
+// What a file holds before it replaces the company in memory.
+struct Saved {
+  int64_t money = 0;
+  double reputation = 0.0;
+  int day = 0;
+  int minute = 0;
+  std::vector<Bus> buses;
+  std::vector<Driver> drivers;
+  std::vector<Contract> contracts;
+  std::vector<Contract> offers;
+  std::vector<Driver> candidates;
+  std::vector<std::string> logs;
+  int next_id = 0;
+  int64_t today_income = 0;
+  std::vector<std::string> unlocked{"d1"};
+};
+
+template <class T>
+struct is_vector : std::false_type {};
+template <class T>
+struct is_vector<std::vector<T>> : std::true_type {};
+template <class T>
+struct is_optional : std::false_type {};
+template <class T>
+struct is_optional<std::optional<T>> : std::true_type {};
+
+// Whole numbers far beyond any company, yet small enough that a day's sums and
+// the counters' steps stay inside their types.
+template <class T>
+constexpr int64_t limit_of() {
+  if constexpr (sizeof(T) >= 8) {
+    return 999'999'999'999'999;  // below 10^15 won
+  } else {
+    return 1'000'000'000;
+  }
+}
+
+// ---- writing ----
+
+template <class T>
+ojson encode(const T& value);
+
+class Writer {
+ public:
+  ojson obj = ojson::object();
+
+  template <class T>
+  void operator()(const char* key, const T& value) {
+    obj[key] = encode(value);
+  }
+  template <class T>
+  void operator()(const char* key, const T& value, Catalogue) {
+    obj[key] = encode(value);
+  }
+  template <class T>
+  void optional(const char* key, const T& value, Catalogue = {}) {
+    if constexpr (is_optional<T>::value) {
+      if (value) obj[key] = encode(*value);
+    } else {
+      obj[key] = encode(value);
+    }
+  }
+  void flag(const char* key, bool value) {
+    if (value) obj[key] = true;
+  }
+};
+
+ojson encode_job(const Job& job) {
+  ojson j = ojson::object();
+  if (job.has_cid()) {
+    j["cid"] = job.cid;
+    j["li"] = job.li;
+    j["phase"] = to_text(job.phase);
+    j["late"] = job.late;
+  } else if (job.phase == Phase::ret) {
+    j["phase"] = to_text(job.phase);
+  }
+  return j;
+}
+
+template <class T>
+ojson encode(const T& value) {
+  if constexpr (is_vector<T>::value) {
+    ojson a = ojson::array();
+    for (const auto& e : value) a.push_back(encode(e));
+    return a;
+  } else if constexpr (std::is_same_v<T, Point>) {
+    return ojson::array({value.x, value.y});
+  } else if constexpr (std::is_same_v<T, BusState>) {
+    return ojson(to_text(value));
+  } else if constexpr (std::is_same_v<T, Job>) {
+    return encode_job(value);
+  } else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
+    return ojson(value);
+  } else {
+    Writer w;
+    keys(w, value);
+    return std::move(w.obj);
+  }
+}
+
+// ---- reading ----
+
+// The first fault found, with where it sits ("buses[0].job.li").
+struct Fault {
+  std::string where;
+  std::string what;
+
+  bool set(std::string text) {
+    what = std::move(text);
+    return false;
+  }
+  bool inside(const std::string& step) {
+    where = where.empty() ? step : (where.front() == '[' ? step + where : step + "." + where);
+    return false;
+  }
+  std::string text() const { return where.empty() ? what : where + ": " + what; }
+};
+
+template <class T>
+bool decode(const json& j, T& out, Fault& fault);
+
+bool known(const std::string& text, const Catalogue& cat, Fault& fault) {
+  if (cat.known(text)) return true;
+  return fault.set(fmt::format("unknown {} \"{}\"", cat.what, text));
+}
+
+bool known(const std::vector<std::string>& texts, const Catalogue& cat, Fault& fault) {
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (!known(texts[i], cat, fault)) return fault.inside(fmt::format("[{}]", i));
+  }
+  return true;
+}
+
+class Reader {
+ public:
+  Reader(const json& obj, Fault& fault) : obj_(obj), fault_(fault) {}
+  bool ok = true;
+
+  template <class T>
+  void operator()(const char* key, T& field) {
+    read(key, field, nullptr, true);
+  }
+  template <class T>
+  void operator()(const char* key, T& field, const Catalogue& cat) {
+    read(key, field, &cat, true);
+  }
+  template <class T>
+  void optional(const char* key, T& field, const Catalogue& cat) {
+    read(key, field, &cat, false);
+  }
+  template <class T>
+  void optional(const char* key, T& field) {
+    if constexpr (is_optional<T>::value) {
+      if (!ok || !obj_.contains(key)) return;
+      field.emplace();
+      read(key, *field, nullptr, true);
+    } else {
+      read(key, field, nullptr, false);
+    }
+  }
+  void flag(const char* key, bool& field) { read(key, field, nullptr, false); }
+
+ private:
+  template <class T>
+  void read(const char* key, T& field, const Catalogue* cat, bool required) {
+    if (!ok) return;
+    const auto it = obj_.find(key);
+    if (it == obj_.end()) {
+      if (required) ok = fault_.inside(key) || fault_.set("missing");
+      return;
+    }
+    if (!decode(*it, field, fault_)) {
+      ok = fault_.inside(key);
+      return;
+    }
+    if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::vector<std::string>>) {
+      if (cat && !known(field, *cat, fault_)) ok = fault_.inside(key);
+    }
+  }
+
+  const json& obj_;
+  Fault& fault_;
+};
+
+bool decode_job(const json& j, Job& out, Fault& fault) {
+  if (!j.is_object()) return fault.set("not an object");
+  if (j.empty()) {
+    out = Job{};
+    return true;
+  }
+  std::string text;
+  const auto it = j.find("phase");
+  if (it == j.end()) return fault.set("missing") || fault.inside("phase");
+  if (!decode(*it, text, fault)) return fault.inside("phase");
+  const std::optional<Phase> phase = phase_from(text);
+  if (!phase) return fault.set(fmt::format("unknown phase \"{}\"", text)) || fault.inside("phase");
+  if (*phase == Phase::ret) {
+    out = Job::return_trip();
+    return true;
+  }
+  Job job;
+  job.phase = *phase;
+  Reader r(j, fault);
+  r("cid", job.cid);
+  r("li", job.li);
+  r("late", job.late);
+  if (!r.ok) return false;
+  out = job;
+  return true;
+}
+
+template <class T>
+bool decode_whole(const json& j, T& out, Fault& fault) {
+  int64_t v = 0;
+  if (j.is_number_unsigned()) {
+    const uint64_t u = j.get<uint64_t>();
+    if (u > static_cast<uint64_t>(limit_of<T>())) return fault.set("number out of range");
+    v = static_cast<int64_t>(u);
+  } else if (j.is_number_integer()) {
+    v = j.get<int64_t>();
+  } else {
+    return fault.set(j.is_number() ? "not a whole number" : "not a number");
+  }
+  if (v > limit_of<T>() || v < -limit_of<T>()) return fault.set("number out of range");
+  out = static_cast<T>(v);
+  return true;
+}
+
+template <class T>
+bool decode(const json& j, T& out, Fault& fault) {
+  if constexpr (is_vector<T>::value) {
+    if (!j.is_array()) return fault.set("not an array");
+    T list;
+    list.reserve(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+      typename T::value_type e{};
+      if (!decode(j[i], e, fault)) return fault.inside(fmt::format("[{}]", i));
+      list.push_back(std::move(e));
+    }
+    out = std::move(list);
+    return true;
+  } else if constexpr (std::is_same_v<T, Point>) {
+    if (!j.is_array() || j.size() != 2) return fault.set("not a pair of numbers");
+    return decode(j[0], out.x, fault) && decode(j[1], out.y, fault);
+  } else if constexpr (std::is_same_v<T, BusState>) {
+    std::string text;
+    if (!decode(j, text, fault)) return false;
+    const std::optional<BusState> s = bus_state_from(text);
+    if (!s) return fault.set(fmt::format("unknown bus state \"{}\"", text));
+    out = *s;
+    return true;
+  } else if constexpr (std::is_same_v<T, Job>) {
+    return decode_job(j, out, fault);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    if (!j.is_boolean()) return fault.set("not a boolean");
+    out = j.get<bool>();
+    return true;
+  } else if constexpr (std::is_same_v<T, double>) {
+    if (!j.is_number()) return fault.set("not a number");
+    out = j.get<double>();
+    if (!std::isfinite(out)) return fault.set("number out of range");
+    return true;
+  } else if constexpr (std::is_integral_v<T>) {
+    return decode_whole(j, out, fault);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    if (!j.is_string()) return fault.set("not a text");
+    out = j.get<std::string>();
+    return true;
+  } else {
+    if (!j.is_object()) return fault.set("not an object");
+    Reader r(j, fault);
+    keys(r, out);
+    return r.ok;
+  }
+}
+
+// ---- the links between records ----
+
+template <class List>
+bool has_id(const List& list, int id) {
+  return std::any_of(list.begin(), list.end(), [id](const auto& r) { return r.id == id; });
+}
+
+bool marks_in_range(const Contract& c, Fault& fault) {
+  const auto n = static_cast<int>(c.legs.size());
+  for (const auto* marks : {&c.done, &c.missed, &c.doing}) {
+    for (int li : *marks) {
+      if (li < 0 || li >= n) return fault.set(fmt::format("leg mark {} outside the legs", li));
+    }
+  }
+  return true;
+}
+
+// Everything a single record cannot tell about itself. Refuses what would make
+// the rules look up records that are not there, or hand out an id twice.
+bool check_links(const Saved& s, Fault& fault) {
+  if (s.day < 1) return fault.set("day before the first") || fault.inside("day");
+  if (s.minute < 0 || s.minute > 1439)
+    return fault.set("not a minute of the day") || fault.inside("minute");
+  if (s.reputation < 0.0 || s.reputation > 100.0) {
+    return fault.set("outside 0 to 100") || fault.inside("reputation");
+  }
+  if (std::find(s.unlocked.begin(), s.unlocked.end(), "d1") == s.unlocked.end()) {
+    return fault.set("the head office's district d1 is not open") || fault.inside("unlocked");
+  }
+  if (std::set<std::string>(s.unlocked.begin(), s.unlocked.end()).size() != s.unlocked.size()) {
+    return fault.set("a district listed twice") || fault.inside("unlocked");
+  }
+
+  // One counter hands out every id, so no two records share one and none is
+  // above the counter (the next new record would take it again).
+  std::set<int> ids;
+  auto take = [&](int id, const char* list, size_t i) {
+    if (id < 1 || id > s.next_id) {
+      fault.set(fmt::format("id {} was never handed out (next_id {})", id, s.next_id));
+    } else if (!ids.insert(id).second) {
+      fault.set(fmt::format("id {} is used twice", id));
+    } else {
+      return true;
+    }
+    return fault.inside(fmt::format("{}[{}].id", list, i));
+  };
+  for (size_t i = 0; i < s.buses.size(); ++i) {
+    if (!take(s.buses[i].id, "buses", i)) return false;
+  }
+  for (size_t i = 0; i < s.drivers.size(); ++i) {
+    if (!take(s.drivers[i].id, "drivers", i)) return false;
+  }
+  for (size_t i = 0; i < s.candidates.size(); ++i) {
+    if (!take(s.candidates[i].id, "candidates", i)) return false;
+  }
+  for (size_t i = 0; i < s.contracts.size(); ++i) {
+    if (!take(s.contracts[i].id, "contracts", i)) return false;
+  }
+  for (size_t i = 0; i < s.offers.size(); ++i) {
+    if (!take(s.offers[i].id, "offers", i)) return false;
+  }
+
+  auto skill_ok = [&](const std::vector<Driver>& list, const char* name) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (list[i].skill < 1 || list[i].skill > 5) {
+        fault.set("skill outside 1 to 5");
+        return fault.inside(fmt::format("{}[{}].skill", name, i));
+      }
+    }
+    return true;
+  };
+  if (!skill_ok(s.drivers, "drivers") || !skill_ok(s.candidates, "candidates")) return false;
+
+  std::set<int> driving;
+  for (size_t i = 0; i < s.buses.size(); ++i) {
+    const Bus& b = s.buses[i];
+    const std::string at = fmt::format("buses[{}]", i);
+    if (b.driver_id != -1) {
+      if (!has_id(s.drivers, b.driver_id)) {
+        return fault.set(fmt::format("no driver {}", b.driver_id)) ||
+               fault.inside(at + ".driver_id");
+      }
+      if (!driving.insert(b.driver_id).second) {
+        return fault.set(fmt::format("driver {} is on two buses", b.driver_id)) ||
+               fault.inside(at + ".driver_id");
+      }
+    }
+    // A job may outlive its contract (cancelled, or ended by strikes, while the
+    // bus was on its way); the bus cycle then lets the bus go idle. A job on a
+    // contract that is still there must name one of its legs.
+    if (b.job.has_cid()) {
+      const auto c = std::find_if(s.contracts.begin(), s.contracts.end(),
+                                  [&](const Contract& k) { return k.id == b.job.cid; });
+      if (c != s.contracts.end() &&
+          (b.job.li < 0 || static_cast<size_t>(b.job.li) >= c->legs.size())) {
+        return fault.set(fmt::format("contract {} has no leg {}", b.job.cid, b.job.li)) ||
+               fault.inside(at + ".job.li");
+      }
+    }
+  }
+
+  auto contracts_ok = [&](const std::vector<Contract>& list, const char* name) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      const Contract& c = list[i];
+      if (c.bus_id != -1 && !has_id(s.buses, c.bus_id)) {
+        fault.set(fmt::format("no bus {}", c.bus_id));
+        return fault.inside(fmt::format("{}[{}].bus_id", name, i));
+      }
+      if (!marks_in_range(c, fault)) return fault.inside(fmt::format("{}[{}]", name, i));
+    }
+    return true;
+  };
+  return contracts_ok(s.contracts, "contracts") && contracts_ok(s.offers, "offers");
+}
+
+// Nesting deeper than any record of the game: refused before the recursive
+// passes below ever see it.
+bool deeper_than(const json& j, int depth) {
+  if (!j.is_structured()) return false;
+  if (depth == 0) return true;
+  for (const json& e : j) {
+    if (deeper_than(e, depth - 1)) return true;
+  }
+  return false;
+}
+
+constexpr int MAX_DEPTH = 16;
+
+// ---- files ----
+
+std::string errno_text() {
+  return std::strerror(errno);
+}
+
+std::string dir_of(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+void sync_dir(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  // Some file systems cannot sync a directory; the rename itself has happened.
+  (void)::fsync(fd);
+  ::close(fd);
+}
+
+bool write_all(int fd, const std::string& text) {
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Writes `text` to `path` through a temporary file in the same directory.
+// Either the whole new text is in place afterwards, or the old file is as it
+// was; the reason for a failure goes to standard error.
+bool write_atomically(const std::string& path, const std::string& text) {
+  std::string tmp = path + ".XXXXXX";
+  const int fd = ::mkstemp(tmp.data());
+  if (fd < 0) {
+    std::cerr << "save failed: cannot create a file beside " << path << ": " << errno_text()
+              << '\n';
+    return false;
+  }
+  const char* step = nullptr;
+  if (!write_all(fd, text)) {
+    step = "write";
+  } else if (::fsync(fd) != 0) {
+    step = "flush";
+  }
+  if (::close(fd) != 0 && !step) step = "close";
+  if (!step && ::rename(tmp.c_str(), path.c_str()) != 0) step = "rename";
+  if (step) {
+    const std::string why = errno_text();
+    ::unlink(tmp.c_str());
+    std::cerr << "save failed (" << step << ") for " << path << ": " << why << '\n';
+    return false;
+  }
+  sync_dir(dir_of(path));
+  return true;
+}
+
+bool is_regular_file(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::optional<std::string> read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
+// Parses and checks a whole file; the company on success, the fault otherwise.
+std::optional<Saved> parse_company(const std::string& text, Fault& fault) {
+  const json root = json::parse(text, nullptr, false);
+  if (root.is_discarded()) {
+    fault.set("not JSON");
+    return std::nullopt;
+  }
+  if (!root.is_object()) {
+    fault.set("not a JSON object");
+    return std::nullopt;
+  }
+  if (!root.contains("buses")) {
+    fault.set("no \"buses\"");
+    return std::nullopt;
+  }
+  if (deeper_than(root, MAX_DEPTH)) {
+    fault.set("nested too deeply");
+    return std::nullopt;
+  }
+  const json restored = Game::_intify(root);
+  Saved s;
+  Reader r(restored, fault);
+  company_keys(r, s);
+  if (!r.ok || !check_links(s, fault)) return std::nullopt;
+  return s;
+}
+
+}  // namespace
+
+json Game::_intify(const json& value) {
+  switch (value.type()) {
+    case json::value_t::number_float: {
+      const double v = value.get<double>();
+      if (std::trunc(v) == v && std::fabs(v) < 1e15) return json(static_cast<int64_t>(v));
+      return value;
+    }
+    case json::value_t::array: {
+      json a = json::array();
+      for (const json& e : value) a.push_back(_intify(e));
+      return a;
+    }
+    case json::value_t::object: {
+      json o = json::object();
+      for (const auto& [k, e] : value.items()) o[k] = _intify(e);
+      return o;
+    }
+    default:
+      // Integers the reader already gave exactly, texts, booleans and null.
+      return value;
+  }
+}
+
+bool Game::save_game() {
+  if (save_path.empty())
+    return false;  // saving is off (tests, or a file that must not be overwritten)
+  Writer w;
+  w.obj["v"] = 1;
+  company_keys(w, std::as_const(*this));
+  // Every text the game holds is UTF-8; replacing rather than throwing keeps a
+  // save from failing on one stray byte.
+  const std::string text = w.obj.dump(-1, ' ', false, ojson::error_handler_t::replace);
+  return write_atomically(save_path, text);
+}
+
+bool Game::load_game() {
+  if (save_path.empty() || !exists(save_path)) return false;
+
+  Fault fault;
+  std::optional<Saved> saved;
+  if (const std::optional<std::string> text = read_text(save_path)) {
+    saved = parse_company(*text, fault);
+  } else {
+    fault.set("cannot be read: " + errno_text());
+  }
+
+  if (!saved) {
+    // A new game is about to take this path. Keep the old file beside it: one
+    // bad byte must not cost the player the company.
+    std::cerr << "save file " << save_path << " is unreadable (" << fault.text() << ")\n";
+    if (!is_regular_file(save_path))
+      return false;  // not a file the game wrote; saving fails by itself
+    const std::string kept = save_path + ".broken";
+    if (::rename(save_path.c_str(), kept.c_str()) == 0) {
+      sync_dir(dir_of(save_path));
+      std::cerr << "kept it as " << kept << '\n';
+    } else {
+      std::cerr << "could not keep it as " << kept << " (" << errno_text()
+                << "); saving is off for this run so that it is not overwritten\n";
+      save_path.clear();
+    }
+    return false;
+  }
+
+  Saved& s = *saved;
+  money = s.money;
+  reputation = s.reputation;
+  day = s.day;
+  minute = s.minute;
+  buses = std::move(s.buses);
+  drivers = std::move(s.drivers);
+  contracts = std::move(s.contracts);
+  offers = std::move(s.offers);
+  candidates = std::move(s.candidates);
+  logs = std::move(s.logs);
+  next_id = s.next_id;
+  today_income = s.today_income;
+  unlocked = std::move(s.unlocked);
+  speed = 1;
+  add_log("저장된 게임을 불러왔습니다.");
+  return true;
+}
+
+}  // namespace nw
