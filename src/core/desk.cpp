@@ -1,0 +1,232 @@
+// The contract desk: offers become contracts and are dispatched to the best
+// bus; contracts move between buses or leave the books with a penalty.
+#include <algorithm>
+#include <array>
+#include <climits>
+
+#include <fmt/format.h>
+
+#include "data.h"
+#include "game.h"
+
+namespace nw {
+
+namespace {
+
+int earliest_time(const Contract& c) {
+  int t = INT_MAX;
+  for (const Leg& l : c.legs) t = std::min(t, l.time);
+  return t;
+}
+
+bool runs_on_weekday(const Contract& c, int d) {
+  return std::find(c.days.begin(), c.days.end(), weekday(d)) != c.days.end();
+}
+
+}  // namespace
+
+std::string Game::conflict_text(const Bus& bus) const {
+  for (int d = day; d <= day + 6; ++d) {
+    const std::vector<TimetableEntry> legs = legs_for(bus, d);
+    for (size_t i = 0; i + 1 < legs.size(); ++i) {
+      const TimetableEntry& a = legs[i];
+      const TimetableEntry& n = legs[i + 1];
+      // Boarding at both ends of the first trip, then the drive on to the next pickup.
+      const int free =
+          a.time + BOARD_MIN + est_minutes(a.from, a.to) + BOARD_MIN + est_minutes(a.to, n.from);
+      if (free <= n.time + LATE_OK) continue;
+      const std::string word = d == day ? std::string("오늘") : fmt::format("{}일차", d);
+      return fmt::format("{}({}) {} 운행 끝나고 {} 출발에 못 맞춰요 (약 {}분 지각)", word,
+                         weekday_name(d), fmt_time(a.time), fmt_time(n.time), free - n.time);
+    }
+  }
+  return {};
+}
+
+int Game::start_if_accepted(const Contract& offer) const {
+  if (offer.date > 0) return offer.date;
+  // Today only while the driver still has an hour to get to the first pickup.
+  if (runs_on_weekday(offer, day) && !offer.legs.empty() && earliest_time(offer) >= minute + 60) {
+    return day;
+  }
+  return std::max(offer.start, day + 1);
+}
+
+void Game::accept_offer(int offer_id) {
+  auto it = std::find_if(offers.begin(), offers.end(),
+                         [offer_id](const Contract& o) { return o.id == offer_id; });
+  if (it == offers.end()) return;
+  if (reputation < it->min_rep) {
+    toast.emit(fmt::format("평판 {} 이상이 필요해요", it->min_rep));
+    return;
+  }
+  if (it->date > 0 &&
+      (it->date < day ||
+       (it->date == day && (it->legs.empty() || it->legs.front().time < minute + 60)))) {
+    toast.emit("이미 지난 일정이에요");
+    std::erase_if(offers, [offer_id](const Contract& o) { return o.id == offer_id; });
+    changed.emit();
+    return;
+  }
+
+  Contract c = std::move(*it);
+  offers.erase(it);
+  if (c.date == 0) {
+    c.start = start_if_accepted(c);
+    c.end = std::max(c.end, c.start + 9);  // a term of at least ten days
+  }
+  contracts.push_back(std::move(c));
+  const size_t ci = contracts.size() - 1;
+
+  // Dispatch: no clash first, then a bus with a driver, then the smallest bus
+  // that seats everyone, then the one with the least work. Ties keep fleet order.
+  int best_id = -1;
+  std::array<int, 4> best_score{};
+  for (const Bus& b : buses) {
+    if (seats(b) < contracts[ci].pax) continue;
+    contracts[ci].bus_id = b.id;
+    const int load = static_cast<int>(std::count_if(
+        contracts.begin(), contracts.end(), [&b](const Contract& k) { return k.bus_id == b.id; }));
+    const std::array<int, 4> score{conflict_text(b).empty() ? 0 : 1, driver_of(b) ? 0 : 1, seats(b),
+                                   load};
+    if (best_id < 0 || score < best_score) {
+      best_id = b.id;
+      best_score = score;
+    }
+  }
+  contracts[ci].bus_id = -1;
+  if (Bus* b = bus_by_id(best_id)) {
+    contracts[ci].bus_id = best_id;
+    _cancel_job_if_needed(*b);
+  }
+
+  // Everything the lines say is taken now: receivers of the events below may
+  // change the lists.
+  const Contract accepted = contracts[ci];
+  int first = accepted.start;
+  while (!runs_on(accepted, first) && first <= accepted.end) ++first;
+  std::string bus_line_expr;
+  std::string bus_line;
+  if (const Bus* b = bus_by_id(best_id)) {
+    const std::string clash = conflict_text(*b);
+    if (!clash.empty()) {
+      bus_line_expr = "surprised";
+      bus_line = fmt::format("사장님, {}에 배차했는데… {}", bus_label(*b), clash);
+    } else {
+      bus_line_expr = "normal";
+      bus_line = fmt::format("{}에 배차해 뒀어요. [계약] 탭에서 바꿀 수 있어요.", bus_label(*b));
+    }
+  } else {
+    bus_line_expr = "sad";
+    bus_line =
+        fmt::format("좌석 {}석 이상인 버스가 없어요. 큰 버스를 사서 배차해 주세요!", accepted.pax);
+  }
+
+  add_log(fmt::format("계약 체결: {}", accepted.client.name));
+  changed.emit();
+  say.emit({line(accepted.client, "happy", _accept_line(accepted)),
+            manager_line("normal",
+                         fmt::format("첫 운행은 {}이에요. 시간이 되면 기사님이 알아서 출발해요.",
+                                     when_text(first, earliest_time(accepted)))),
+            manager_line(std::move(bus_line_expr), std::move(bus_line))});
+}
+
+std::string Game::_accept_line(const Contract& c) const {
+  struct Row {
+    std::string_view type;
+    std::string_view text;
+  };
+  static constexpr std::array<Row, 8> rows{{
+      {"commute", "직원들 출퇴근 잘 부탁드립니다. 지각하면 저 부장님한테 혼나요!"},
+      {"school", "아이들 안전이 제일입니다. 시간 꼭 지켜 주세요."},
+      {"academy", "수업 끝나고 아이들 집까지 잘 부탁해요~"},
+      {"event", "행사 당일 손님이 많을 거예요. 잘 부탁드립니다!"},
+      {"club", "주말 산행 갑니다! 회원들이 기대가 커요, 허허."},
+      {"campus", "학생들 통학 잘 부탁드려요. 1교시 지각하면 학점이 걸려 있어서요!"},
+      {"tour", "주말 관광객들 모시고 갑니다. 즐거운 여행 되게 해 주세요!"},
+      {"airport", "비행기 시간은 절대 놓치면 안 됩니다. 매일 잘 부탁드립니다."},
+  }};
+  for (const Row& r : rows) {
+    if (r.type == c.type) return std::string(r.text);
+  }
+  return {};
+}
+
+bool Game::_ran_today(const Contract& c) const {
+  return !c.done.empty() || !c.missed.empty() || !c.doing.empty();
+}
+
+Penalty Game::cancel_penalty(const Contract& c) const {
+  const bool begun = day > c.start || (day == c.start && _ran_today(c));
+  if (!begun) return {0, 1.0};
+  return {2 * c.pay, 3.0};
+}
+
+void Game::cancel_contract(int contract_id) {
+  auto it = std::find_if(contracts.begin(), contracts.end(),
+                         [contract_id](const Contract& c) { return c.id == contract_id; });
+  if (it == contracts.end()) return;
+  const Penalty pen = cancel_penalty(*it);
+  const Contract gone = std::move(*it);
+  contracts.erase(it);
+  money -= pen.fine;
+  reputation = clamp_rep(reputation - pen.rep);
+
+  for (Bus& b : buses) {
+    if (b.job.has_cid() && b.job.cid == contract_id) _cancel_job_if_needed(b);
+  }
+
+  const std::string fine_text = pen.fine > 0 ? fmt::format(" 위약금 -{}", fmt_money(pen.fine)) : "";
+  add_log(fmt::format("계약 해지: {}{}", gone.client.name, fine_text));
+  changed.emit();
+  if (pen.fine > 0) {
+    _notify(
+        {line(gone.client, "angry",
+              fmt::format("중간에 그만두시다니요… 위약금 {} 받겠습니다.", fmt_money(pen.fine)))});
+  } else {
+    _notify({line(gone.client, "sad", "아쉽네요. 다음에 기회가 되면 또 부탁드릴게요.")});
+  }
+}
+
+void Game::decline_offer(int offer_id) {
+  auto it = std::find_if(offers.begin(), offers.end(),
+                         [offer_id](const Contract& o) { return o.id == offer_id; });
+  if (it != offers.end()) offers.erase(it);
+  changed.emit();
+}
+
+void Game::assign_bus(int contract_id, int bus_id) {
+  Contract* c = contract_by_id(contract_id);
+  if (!c) return;
+  // A contract never points at a bus the company does not have: the saved
+  // company would no longer load.
+  if (bus_id >= 0 && !bus_by_id(bus_id)) return;
+  if (bus_id < 0) bus_id = -1;
+  const int previous = c->bus_id;
+  c->bus_id = bus_id;
+  if (Bus* old = bus_by_id(previous)) _cancel_job_if_needed(*old);
+  changed.emit();
+  if (const Bus* b = bus_by_id(bus_id)) {
+    const std::string clash = conflict_text(*b);
+    if (!clash.empty()) {
+      say.emit(
+          {manager_line("surprised", fmt::format("{} 일정이 겹쳐요! {}", bus_label(*b), clash))});
+    }
+  }
+}
+
+void Game::_cancel_job_if_needed(Bus& bus) {
+  if (!bus.job.has_cid() || bus.job.phase == Phase::service) return;
+  Contract* c = contract_by_id(bus.job.cid);
+  if (c && c->bus_id == bus.id) return;
+  if (c) std::erase(c->doing, bus.job.li);
+  bus.job = Job::return_trip();
+  // Standing still, it simply stops; on the road it drives on to where it was
+  // heading and becomes idle there.
+  if (bus.state == BusState::board || bus.state == BusState::idle) {
+    bus.state = BusState::idle;
+    bus.job = Job{};
+  }
+}
+
+}  // namespace nw
