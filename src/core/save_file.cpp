@@ -618,6 +618,10 @@ bool write_atomically(const std::string& path, const std::string& text) {
               << '\n';
     return false;
   }
+  // The new file keeps the old one's permissions; a first save stays private
+  // to the player, as the temporary file was created.
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0) (void)::fchmod(fd, old.st_mode & 07777);
   const char* step = nullptr;
   if (!write_all(fd, text)) {
     step = "write";

@@ -1,0 +1,507 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "company.h"
+#include "data.h"
+
+namespace nw {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using test::Company;
+
+// A fresh directory for one test, removed afterwards.
+struct TempDir {
+  TempDir() {
+    std::string tmpl = ::testing::TempDir() + "nw_save_XXXXXX";
+    if (::mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    path = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::permissions(path, fs::perms::owner_all, ec);
+    fs::remove_all(path, ec);
+  }
+  std::string file(const std::string& name) const { return (path / name).string(); }
+  fs::path path;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void spit(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::set<std::string> keys_of(const json& j) {
+  std::set<std::string> k;
+  for (const auto& [key, value] : j.items()) k.insert(key);
+  return k;
+}
+
+std::string fixture(const std::string& name) {
+  return (fs::path(__FILE__).parent_path() / "fixtures" / name).string();
+}
+
+// A company in the middle of a day with every kind of record the file holds:
+// buses with each form of job, a renewal contract with leg marks, an offer, a
+// candidate, reals with and without fractions.
+struct MidDay : Company {
+  MidDay() {
+    g.day = 9;
+    g.minute = 475;
+    g.reputation = 57.75;
+    g.money = 12'345'678;
+    g.today_income = 240'000;
+    g.unlocked = {"d1", "d2"};
+    Bus& a = bus_with_driver("mid", "depot");
+    a_id = a.id;
+    Bus& b = bus_with_driver("large", "nd_depot");
+    b_id = b.id;
+    Bus& idle = bus("mini", "depot");
+    idle.condition = 58.123456789;
+    Contract& c = contract({{"apt1", "co2", 465}, {"co2", "apt1", 1110}}, a_id);
+    cid = c.id;
+    c.done = {0};
+    c.strikes = 1;
+    c.complained = 8;
+    c.renewal = true;
+    Contract& d =
+        contract({{"nd_apt1", "nd_sch", 470}, {"nd_sch", "nd_apt1", 870}}, b_id, "school");
+    d.doing = {0};
+    g.offers.push_back(
+        offer({{"station", "venue", 540}, {"venue", "station", 1020}}, "event", 35, 210'000, 12));
+    g.candidates.push_back(g._make_driver(5));
+    Bus& ra = *g.bus_by_id(a_id);
+    ra.state = BusState::move;
+    ra.job = Job{Phase::ret, -1, -1, 0};
+    ra.pos = {3.5, 12.25};
+    ra.prev = {3.5, 12.75};
+    ra.wps = {{3.0, 12.25}, {3.0, 17.0}};
+    ra.km_today = 21.700000000000003;
+    Bus& rb = *g.bus_by_id(b_id);
+    rb.state = BusState::board;
+    rb.job = Job{Phase::pickup, d.id, 0, 4};
+    rb.loc = rb.target = "nd_apt1";
+    rb.pos = rb.prev = loc_pos("nd_apt1");
+    rb.wait_until = 479;
+    g.drivers[0].fatigue = 12.5;
+    g.add_log("8일차 정산: 수입 0원, 인건비 0원, 연료 0원, 보험 0원");
+    g.add_log("1호차 차고지로 복귀");
+  }
+  int a_id = -1, b_id = -1, cid = -1;
+};
+
+TEST(SaveFile, SavesLoadsAndSavesTheSameText) {
+  TempDir dir;
+  MidDay m;
+  m.g.save_path = dir.file("save.json");
+  ASSERT_TRUE(m.g.save_game());
+  const std::string first = slurp(m.g.save_path);
+
+  Company other(2);
+  other.g.save_path = m.g.save_path;
+  ASSERT_TRUE(other.g.load_game());
+  EXPECT_EQ(other.g.buses, m.g.buses);
+  EXPECT_EQ(other.g.drivers, m.g.drivers);
+  EXPECT_EQ(other.g.contracts, m.g.contracts);
+  EXPECT_EQ(other.g.offers, m.g.offers);
+  EXPECT_EQ(other.g.candidates, m.g.candidates);
+  EXPECT_EQ(other.g.money, m.g.money);
+  EXPECT_EQ(other.g.today_income, m.g.today_income);
+  EXPECT_EQ(other.g.next_id, m.g.next_id);
+  EXPECT_EQ(other.g.unlocked, m.g.unlocked);
+  EXPECT_DOUBLE_EQ(other.g.reputation, 57.75);
+
+  // The load adds its own log line; without it the file is the same again.
+  other.g.logs.pop_back();
+  ASSERT_TRUE(other.g.save_game());
+  EXPECT_EQ(slurp(other.g.save_path), first);
+}
+
+TEST(SaveFile, WritesTheLayoutOfEveryRecord) {
+  TempDir dir;
+  MidDay m;
+  m.g.save_path = dir.file("save.json");
+  m.g.speed = 4;
+  ASSERT_TRUE(m.g.save_game());
+  const json j = json::parse(slurp(m.g.save_path));
+
+  EXPECT_EQ(keys_of(j), (std::set<std::string>{"v", "money", "reputation", "day", "minute", "buses",
+                                               "drivers", "contracts", "offers", "candidates",
+                                               "logs", "next_id", "today_income", "unlocked"}));
+  EXPECT_EQ(j["v"], 1);
+  const std::set<std::string> bus_keys{
+      "id",   "num",   "model", "driver_id", "condition", "loc",        "target", "pos",
+      "prev", "state", "wps",   "pre",       "post",      "wait_until", "job",    "km_today"};
+  for (const json& b : j["buses"]) EXPECT_EQ(keys_of(b), bus_keys);
+  EXPECT_EQ(j["buses"][0]["job"], json({{"phase", "return"}}));
+  EXPECT_EQ(j["buses"][1]["job"],
+            json({{"cid", m.g.contracts[1].id}, {"li", 0}, {"phase", "pickup"}, {"late", 4}}));
+  EXPECT_EQ(j["buses"][2]["job"], json::object());
+  EXPECT_EQ(j["buses"][0]["state"], "move");
+  EXPECT_EQ(j["buses"][0]["wps"], json::parse("[[3.0, 12.25], [3.0, 17.0]]"));
+
+  const std::set<std::string> contract_keys{"id",   "type",    "client",  "place",     "legs",
+                                            "days", "date",    "start",   "end",       "pax",
+                                            "pay",  "min_rep", "expires", "bus_id",    "strikes",
+                                            "done", "missed",  "doing",   "complained"};
+  std::set<std::string> renewal_keys = contract_keys;
+  renewal_keys.insert("renewal");
+  EXPECT_EQ(keys_of(j["contracts"][0]), renewal_keys);
+  EXPECT_EQ(j["contracts"][0]["renewal"], true);
+  EXPECT_EQ(keys_of(j["contracts"][1]), contract_keys);
+  EXPECT_EQ(keys_of(j["offers"][0]), contract_keys);
+  EXPECT_EQ(keys_of(j["contracts"][0]["legs"][0]), (std::set<std::string>{"from", "to", "time"}));
+  EXPECT_EQ(keys_of(j["contracts"][0]["client"]), (std::set<std::string>{"name", "face"}));
+  const std::set<std::string> face_keys{"female",     "role",    "skin",     "hair",
+                                        "hair_style", "glasses", "mustache", "shirt"};
+  EXPECT_EQ(keys_of(j["contracts"][0]["client"]["face"]), face_keys);
+  EXPECT_EQ(keys_of(j["drivers"][0]),
+            (std::set<std::string>{"id", "name", "face", "skill", "salary", "fatigue"}));
+  EXPECT_EQ(keys_of(j["candidates"][0]["face"]), face_keys);
+  EXPECT_EQ(j["unlocked"], json({"d1", "d2"}));
+}
+
+TEST(SaveFile, RestoresWholeNumbersOnly) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"50.0", "50"},
+           {"-3.0", "-3"},
+           {"999999999999999.0", "999999999999999"},
+           {"1e15", "1e+15"},  // 10^15 and beyond stay reals
+           {"-2e15", "-2e+15"},
+           {"2.5", "2.5"},
+           {"100.25", "100.25"},
+           {"[1.0, [2.0, 0.5], {\"a\": 7.0}]", "[1,[2,0.5],{\"a\":7}]"},
+           {"{\"x\": {\"y\": [3.0]}, \"s\": \"4.0\", \"b\": true, \"n\": null}",
+            "{\"b\":true,\"n\":null,\"s\":\"4.0\",\"x\":{\"y\":[3]}}"},
+       }) {
+    const json restored = Game::_intify(json::parse(c.in));
+    EXPECT_EQ(restored.dump(), c.out) << c.in;
+  }
+  EXPECT_TRUE(Game::_intify(json::parse("50.0")).is_number_integer());
+  EXPECT_TRUE(Game::_intify(json::parse("1e15")).is_number_float());
+  EXPECT_TRUE(Game::_intify(json::parse("0.1")).is_number_float());
+}
+
+// A saved file, edited by `edit` before it is loaded again.
+struct Edited {
+  explicit Edited(const std::function<void(json&)>& edit) {
+    MidDay m;
+    m.g.save_path = dir.file("save.json");
+    if (!m.g.save_game()) ADD_FAILURE() << "could not save";
+    json j = json::parse(slurp(m.g.save_path));
+    edit(j);
+    text = j.dump();
+    spit(m.g.save_path, text);
+    c.g.save_path = m.g.save_path;
+    c.g.money = 777;
+  }
+  TempDir dir;
+  Company c{3};
+  std::string text;
+};
+
+TEST(SaveFile, TakesWhatTheLayoutLeavesOpen) {
+  struct Case {
+    const char* name;
+    std::function<void(json&)> edit;
+    std::function<void(const Game&)> check;
+  };
+  const std::vector<Case> cases{
+      {"no today_income or unlocked",
+       [](json& j) {
+         j.erase("today_income");
+         j.erase("unlocked");
+       },
+       [](const Game& g) {
+         EXPECT_EQ(g.today_income, 0);
+         EXPECT_EQ(g.unlocked, std::vector<std::string>{"d1"});
+       }},
+      {"whole numbers with a fraction",
+       [](json& j) {
+         j["day"] = 9.0;
+         j["money"] = 12345678.0;
+         j["buses"][0]["num"] = 1.0;
+       },
+       [](const Game& g) {
+         EXPECT_EQ(g.day, 9);
+         EXPECT_EQ(g.money, 12'345'678);
+         EXPECT_EQ(g.buses[0].num, 1);
+       }},
+      {"reals written as whole numbers",
+       [](json& j) {
+         j["reputation"] = 50;
+         j["buses"][0]["condition"] = 100;
+         j["buses"][0]["pos"] = json::array({3, 17});
+       },
+       [](const Game& g) {
+         EXPECT_EQ(g.reputation, 50.0);
+         EXPECT_EQ(g.buses[0].condition, 100.0);
+         EXPECT_EQ(g.buses[0].pos, (Point{3, 17}));
+       }},
+      {"a job whose contract has since ended", [](json& j) { j["contracts"].erase(1); },
+       [](const Game& g) {
+         EXPECT_EQ(g.contracts.size(), 1u);
+         EXPECT_EQ(g.buses[1].job.phase, Phase::pickup);
+       }},
+      {"keys the game does not know and no version",
+       [](json& j) {
+         j.erase("v");
+         j["weather"] = "rain";
+         j["buses"][0]["colour"] = "red";
+       },
+       [](const Game& g) { EXPECT_EQ(g.buses.size(), 3u); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Edited e(k.edit);
+    ASSERT_TRUE(e.c.g.load_game());
+    k.check(e.c.g);
+    EXPECT_EQ(e.c.g.speed, 1);
+    EXPECT_FALSE(fs::exists(e.c.g.save_path + ".broken"));
+  }
+}
+
+TEST(SaveFile, RefusesDamagedFilesWholeAndKeepsThem) {
+  struct Case {
+    const char* name;
+    std::function<void(json&)> edit;
+  };
+  const std::vector<Case> cases{
+      {"missing money", [](json& j) { j.erase("money"); }},
+      {"missing logs", [](json& j) { j.erase("logs"); }},
+      {"missing next_id", [](json& j) { j.erase("next_id"); }},
+      {"money as text", [](json& j) { j["money"] = "lots"; }},
+      {"reputation null", [](json& j) { j["reputation"] = nullptr; }},
+      {"day with a fraction", [](json& j) { j["day"] = 1.5; }},
+      {"day before the first", [](json& j) { j["day"] = 0; }},
+      {"minute past the day", [](json& j) { j["minute"] = 1440; }},
+      {"day beyond any int", [](json& j) { j["day"] = 1e12; }},
+      {"money beyond int64", [](json& j) { j["money"] = json::parse("18446744073709551615"); }},
+      {"money of 10^18", [](json& j) { j["money"] = int64_t{1'000'000'000'000'000'000}; }},
+      {"reputation above 100", [](json& j) { j["reputation"] = 100.5; }},
+      {"buses as an object", [](json& j) { j["buses"] = json::object(); }},
+      {"drivers null", [](json& j) { j["drivers"] = nullptr; }},
+      {"a log line that is a number", [](json& j) { j["logs"][0] = 5; }},
+      {"bus without wait_until", [](json& j) { j["buses"][0].erase("wait_until"); }},
+      {"bus of an unknown model", [](json& j) { j["buses"][0]["model"] = "bike"; }},
+      {"bus at an unknown place", [](json& j) { j["buses"][0]["loc"] = "moon"; }},
+      {"bus driving to an unknown place", [](json& j) { j["buses"][0]["target"] = 7; }},
+      {"bus in an unknown state", [](json& j) { j["buses"][0]["state"] = "flying"; }},
+      {"position with one number", [](json& j) { j["buses"][0]["pos"] = json::array({3}); }},
+      {"waypoint that is text", [](json& j) { j["buses"][0]["wps"][0] = "here"; }},
+      {"job as a list", [](json& j) { j["buses"][0]["job"] = json::array(); }},
+      {"job of an unknown phase",
+       [](json& j) {
+         j["buses"][0]["job"] = {{"phase", "fly"}};
+       }},
+      {"job without a phase", [](json& j) { j["buses"][1]["job"].erase("phase"); }},
+      {"pickup without its leg", [](json& j) { j["buses"][1]["job"].erase("li"); }},
+      {"job naming a missing leg", [](json& j) { j["buses"][1]["job"]["li"] = 2; }},
+      {"driver that does not exist", [](json& j) { j["buses"][0]["driver_id"] = 999; }},
+      {"driver on two buses",
+       [](json& j) { j["buses"][2]["driver_id"] = j["buses"][0]["driver_id"]; }},
+      {"contract on a bus that does not exist", [](json& j) { j["contracts"][0]["bus_id"] = 999; }},
+      {"offer on a bus that does not exist", [](json& j) { j["offers"][0]["bus_id"] = -7; }},
+      {"contract of an unknown type", [](json& j) { j["contracts"][0]["type"] = "party"; }},
+      {"leg from an unknown place", [](json& j) { j["contracts"][0]["legs"][0]["from"] = "x"; }},
+      {"leg without a time", [](json& j) { j["contracts"][0]["legs"][0].erase("time"); }},
+      {"leg mark past the legs", [](json& j) { j["contracts"][0]["done"] = {2}; }},
+      {"negative leg mark", [](json& j) { j["contracts"][1]["missed"] = {-1}; }},
+      {"client without a name", [](json& j) { j["contracts"][0]["client"].erase("name"); }},
+      {"face as text", [](json& j) { j["candidates"][0]["face"] = "smile"; }},
+      {"face key of the wrong type", [](json& j) { j["drivers"][0]["face"]["female"] = "yes"; }},
+      {"renewal that is not a boolean", [](json& j) { j["contracts"][0]["renewal"] = 1; }},
+      {"skill outside one to five", [](json& j) { j["candidates"][0]["skill"] = 9; }},
+      {"unknown district",
+       [](json& j) {
+         j["unlocked"] = {"d1", "d9"};
+       }},
+      {"head office district closed", [](json& j) { j["unlocked"] = {"d2"}; }},
+      {"district listed twice",
+       [](json& j) {
+         j["unlocked"] = {"d1", "d1"};
+       }},
+      {"two records with one id", [](json& j) { j["offers"][0]["id"] = j["contracts"][0]["id"]; }},
+      {"an id not yet handed out", [](json& j) { j["next_id"] = 2; }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Edited e(k.edit);
+    EXPECT_FALSE(e.c.g.load_game());
+    // Nothing of the file reached the company in memory.
+    EXPECT_EQ(e.c.g.money, 777);
+    EXPECT_TRUE(e.c.g.buses.empty());
+    EXPECT_TRUE(e.c.g.logs.empty());
+    EXPECT_EQ(slurp(e.c.g.save_path + ".broken"), e.text);
+    EXPECT_FALSE(fs::exists(e.c.g.save_path));
+  }
+}
+
+TEST(SaveFile, FilesThatAreNoCompanyAreKeptAsBroken) {
+  const std::vector<std::string> texts{
+      "[1, 2, 3]",
+      "{\"money\": 5}",
+      "{\"buses\": [",
+      "",
+      "\xff\xfe garbage",
+      std::string(200'000, '[') + std::string(200'000, ']'),
+      "{\"buses\":" + std::string(100, '[') + std::string(100, ']') + "}",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 20));
+    TempDir dir;
+    Company c;
+    c.g.save_path = dir.file("save.json");
+    spit(c.g.save_path + ".broken", "an older broken file");
+    spit(c.g.save_path, text);
+    EXPECT_FALSE(c.g.load_game());
+    EXPECT_EQ(slurp(c.g.save_path + ".broken"), text);
+    EXPECT_FALSE(fs::exists(c.g.save_path));
+  }
+}
+
+TEST(SaveFile, NoFileIsNoGameAndNothingIsKept) {
+  TempDir dir;
+  Company c;
+  c.g.save_path = dir.file("save.json");
+  EXPECT_FALSE(c.g.load_game());
+  EXPECT_FALSE(fs::exists(c.g.save_path + ".broken"));
+  EXPECT_TRUE(fs::is_empty(dir.path));
+}
+
+TEST(SaveFile, LoadingRunsTheClockAndStampsTheLog) {
+  TempDir dir;
+  MidDay m;
+  m.g.save_path = dir.file("save.json");
+  ASSERT_TRUE(m.g.save_game());
+  Company c(4);
+  c.g.save_path = m.g.save_path;
+  c.g.speed = 0;
+  ASSERT_TRUE(c.g.load_game());
+  EXPECT_EQ(c.g.speed, 1);
+  EXPECT_EQ(c.g.logs.back(), "[9일 07:55] 저장된 게임을 불러왔습니다.");
+  EXPECT_EQ(c.g.logs.size(), m.g.logs.size() + 1);
+}
+
+TEST(SaveFile, AFailedWriteLeavesTheOldSaveAndSaysSo) {
+  TempDir dir;
+  MidDay m;
+  m.g.save_path = dir.file("save.json");
+  ASSERT_TRUE(m.g.save_game());
+  const std::string old = slurp(m.g.save_path);
+
+  m.g.money = 1;
+  spit(dir.file("plain"), "x");
+  for (const std::string& bad : {dir.file("missing/save.json"), dir.file("plain/save.json"),
+                                 dir.path.string(), std::string()}) {
+    SCOPED_TRACE(bad);
+    m.g.save_path = bad;
+    EXPECT_FALSE(m.g.save_game());
+  }
+  EXPECT_EQ(slurp(dir.file("save.json")), old);
+  // No temporary file is left behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2);
+}
+
+TEST(SaveFile, AnUnwritableDirectoryLeavesTheOldSave) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into any directory";
+  TempDir dir;
+  MidDay m;
+  m.g.save_path = dir.file("save.json");
+  ASSERT_TRUE(m.g.save_game());
+  const std::string old = slurp(m.g.save_path);
+  ASSERT_EQ(::chmod(dir.path.c_str(), 0500), 0);
+  m.g.money = 1;
+  EXPECT_FALSE(m.g.save_game());
+  ::chmod(dir.path.c_str(), 0700);
+  EXPECT_EQ(slurp(m.g.save_path), old);
+}
+
+TEST(SaveFile, AWriteCutShortLeavesTheOldSave) {
+  TempDir dir;
+  MidDay m;
+  m.g.save_path = dir.file("save.json");
+  ASSERT_TRUE(m.g.save_game());
+  const std::string old = slurp(m.g.save_path);
+
+  // A file-size limit stops the write of the new file half-way, as a full
+  // disk would.
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 100;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  m.g.money = 1;
+  const bool saved = m.g.save_game();
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previous_handler);
+
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(slurp(m.g.save_path), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+}
+
+TEST(SaveFile, OldSavesStillLoad) {
+  struct Case {
+    const char* file;
+    int day, minute;
+    int64_t money;
+    size_t buses, contracts, offers, candidates;
+    BusState first_bus;
+    Phase first_job;
+  };
+  const std::vector<Case> cases{
+      {"new_game.json", 1, 360, 10'000'000, 1, 0, 3, 3, BusState::idle, Phase::none},
+      {"mid_day.json", 3, 480, 2'260'472, 2, 2, 7, 2, BusState::move, Phase::service},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.file);
+    TempDir dir;
+    Company c;
+    c.g.save_path = dir.file("save.json");
+    const std::string text = slurp(fixture(k.file));
+    ASSERT_FALSE(text.empty());
+    spit(c.g.save_path, text);
+    ASSERT_TRUE(c.g.load_game());
+    EXPECT_EQ(c.g.day, k.day);
+    EXPECT_EQ(c.g.minute, k.minute);
+    EXPECT_EQ(c.g.money, k.money);
+    EXPECT_EQ(c.g.buses.size(), k.buses);
+    EXPECT_EQ(c.g.contracts.size(), k.contracts);
+    EXPECT_EQ(c.g.offers.size(), k.offers);
+    EXPECT_EQ(c.g.candidates.size(), k.candidates);
+    ASSERT_FALSE(c.g.buses.empty());
+    EXPECT_EQ(c.g.buses[0].state, k.first_bus);
+    EXPECT_EQ(c.g.buses[0].job.phase, k.first_job);
+    // Written again, the file holds the same company.
+    c.g.logs.pop_back();
+    ASSERT_TRUE(c.g.save_game());
+    EXPECT_EQ(Game::_intify(json::parse(slurp(c.g.save_path))), Game::_intify(json::parse(text)));
+  }
+}
+
+}  // namespace
+}  // namespace nw
