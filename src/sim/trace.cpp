@@ -1,0 +1,54 @@
+#include "trace.h"
+
+#include <ostream>
+
+#include <nlohmann/json.hpp>
+
+namespace nw::sim {
+
+namespace {
+
+// Keys in the order written, so a line reads day, minute, event first.
+using json = nlohmann::ordered_json;
+
+json line_json(const DialogueLine& l) {
+  return json{
+      {"who", l.who ? json(l.who->name) : json(nullptr)}, {"expr", l.expr}, {"text", l.text}};
+}
+
+}  // namespace
+
+TraceWriter::TraceWriter(Game& game, std::ostream& out) : game_(game), out_(out) {
+  auto write = [this](const char* event, json extra) {
+    json j{{"day", game_.day}, {"minute", game_.minute}, {"event", event}};
+    j.update(extra);
+    // Texts from a damaged save may not be valid UTF-8; the trace must not
+    // stop the run over it.
+    out_ << j.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+  };
+  on_changed_ = game_.changed.connect([write] { write("changed", json::object()); });
+  on_say_ = game_.say.connect([write](const std::vector<DialogueLine>& lines) {
+    json list = json::array();
+    for (const DialogueLine& l : lines) list.push_back(line_json(l));
+    write("say", json{{"lines", std::move(list)}});
+  });
+  on_toast_ = game_.toast.connect([write](const std::string& t) {
+    write("toast", json{{"text", t}});
+  });
+  on_notify_ = game_.notify.connect([write](const DialogueLine& l) {
+    write("notify", json{{"lines", json::array({line_json(l)})}});
+  });
+  on_log_ = game_.log_added.connect([write](const std::string& l) {
+    write("log_added", json{{"line", l}});
+  });
+}
+
+TraceWriter::~TraceWriter() {
+  game_.changed.disconnect(on_changed_);
+  game_.say.disconnect(on_say_);
+  game_.toast.disconnect(on_toast_);
+  game_.notify.disconnect(on_notify_);
+  game_.log_added.disconnect(on_log_);
+}
+
+}  // namespace nw::sim
