@@ -1,0 +1,123 @@
+#include "runner.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <variant>
+
+#include <fmt/format.h>
+
+#include "autopilot.h"
+#include "data.h"
+#include "data_dir.h"
+#include "game.h"
+#include "invariants.h"
+#include "script.h"
+#include "stepper.h"
+#include "trace.h"
+
+namespace nw::sim {
+
+namespace {
+
+// The path the game itself would start from. The per-user data directory is
+// only resolved (and so created) when nothing else names the file.
+std::string starting_path(const RunConfig& config) {
+  if (config.save_path) return *config.save_path;
+  const char* env = std::getenv("BUS_SAVE");
+  if (env != nullptr && *env != '\0') return env;
+  return platform::default_save_path();
+}
+
+}  // namespace
+
+int run(const RunConfig& config, std::ostream& err) {
+  // Everything that can be refused is refused before the save file is touched.
+  std::optional<Script> script;
+  if (config.script_path) {
+    std::ifstream in(*config.script_path);
+    if (!in) {
+      err << fmt::format("nuriwheel-sim: cannot read the script {}\n", *config.script_path);
+      return exit_usage;
+    }
+    auto parsed = parse_script(in);
+    if (auto* e = std::get_if<ScriptError>(&parsed)) {
+      err << fmt::format("nuriwheel-sim: {} line {}: {}\n", *config.script_path, e->line,
+                         e->message);
+      return exit_usage;
+    }
+    script = std::move(std::get<Script>(parsed));
+  }
+  std::ofstream trace_file;
+  if (config.trace_path) {
+    trace_file.open(*config.trace_path, std::ios::out | std::ios::trunc);
+    if (!trace_file) {
+      err << fmt::format("nuriwheel-sim: cannot write the trace {}\n", *config.trace_path);
+      return exit_usage;
+    }
+  }
+
+  Game game(starting_path(config));
+  if (config.save_path) game.save_path = *config.save_path;
+  if (config.seed) game.rng.seed(*config.seed);
+
+  // Conversations are taken and dropped at once: nothing opens a dialogue, so
+  // `dialog_open` stays false and no minute waits for a reader.
+  game.say.connect([](const std::vector<DialogueLine>&) {});
+  std::unique_ptr<TraceWriter> trace;
+  if (config.trace_path) trace = std::make_unique<TraceWriter>(game, trace_file);
+
+  Stepper stepper(game);
+  std::unique_ptr<Autopilot> pilot;
+  if (config.autopilot) {
+    pilot = std::make_unique<Autopilot>(game);
+    stepper.after_each_minute([&pilot] {
+      pilot->after_minute();
+      return true;
+    });
+  }
+  bool broken = false;
+  auto check = [&] {
+    if (!config.check) return true;
+    const auto problem = check_invariants(game);
+    if (!problem) return true;
+    err << fmt::format("nuriwheel-sim: invariant broken on day {} at {} (minute {}): {}\n",
+                       game.day, fmt_time(game.minute), game.minute, *problem);
+    broken = true;
+    return false;
+  };
+  stepper.after_each_minute(check);
+
+  game.start();
+  if (pilot) pilot->decide();
+  bool ran = check();
+  if (ran) {
+    ran = script ? run_script(*script, game, stepper, err, check) : stepper.day_ends(config.days);
+  }
+  game.out->flush();
+  if (!ran || broken) return broken ? exit_broken : exit_failed;
+
+  const bool saved = game.save_game();
+  trace.reset();
+  if (config.trace_path) {
+    trace_file.flush();
+    if (!trace_file) {
+      err << fmt::format("nuriwheel-sim: the trace {} could not be written in full\n",
+                         *config.trace_path);
+      return exit_failed;
+    }
+  }
+  if (!saved) {
+    err << fmt::format("nuriwheel-sim: the game could not be saved to {}\n", game.save_path);
+    return exit_failed;
+  }
+  err << fmt::format(
+      "nuriwheel-sim: {} day ends settled; day {} {}, money {}, reputation {:.1f}, {} buses, "
+      "{} drivers, {} contracts, {} offers\n",
+      stepper.settled_day_ends(), game.day, fmt_time(game.minute), game.money, game.reputation,
+      game.buses.size(), game.drivers.size(), game.contracts.size(), game.offers.size());
+  return exit_ok;
+}
+
+}  // namespace nw::sim

@@ -1,0 +1,338 @@
+// The built runner, run as a shell would run it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "company.h"
+#include "scratch.h"
+
+namespace nw::test {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+Outcome sim(const ScratchDir& dir, const std::vector<std::string>& args,
+            const std::map<std::string, std::optional<std::string>>& env = {}) {
+  return run_program(NW_SIM_BINARY, args, dir, env);
+}
+
+json load(const std::string& path) {
+  return json::parse(read_text(path));
+}
+
+// A company built by hand and written as the game writes its save.
+std::string hand_made_save(const ScratchDir& dir, const std::function<void(Company&)>& build) {
+  Company c;
+  build(c);
+  c.g.save_path = dir.file("save.json");
+  EXPECT_TRUE(c.g.save_game());
+  return c.g.save_path;
+}
+
+std::vector<json> day_ends(const std::vector<std::string>& lines) {
+  std::vector<json> out;
+  for (const std::string& l : lines) {
+    if (l.starts_with("DAY_END ")) out.push_back(json::parse(l.substr(8)));
+  }
+  return out;
+}
+
+TEST(Runner, FreshSavePrintsNewGameThenOneLinePerDayEnd) {
+  ScratchDir dir;
+  const std::string save = dir.file("save.json");
+  const Outcome o = sim(dir, {"--save", save, "--days", "3", "--seed", "7"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const auto lines = lines_of(o.out);
+  ASSERT_EQ(lines.size(), 4u) << o.out;
+  EXPECT_EQ(lines[0], "NEW_GAME");
+  const auto ends = day_ends(lines);
+  ASSERT_EQ(ends.size(), 3u) << o.out;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ends[i]["day"], i + 1);
+  EXPECT_EQ(load(save)["day"], 4);
+
+  // The next run takes the company over from its save.
+  const Outcome again = sim(dir, {"--save", save, "--days", "2"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  const auto more = lines_of(again.out);
+  ASSERT_EQ(more.size(), 2u) << again.out;
+  EXPECT_EQ(day_ends(more)[0]["day"], 4);
+  EXPECT_EQ(day_ends(more)[1]["day"], 5);
+}
+
+TEST(Runner, DaysZeroStartsAndSavesOnly) {
+  ScratchDir dir;
+  const Outcome o = sim(dir, {"--save", dir.file("s.json"), "--days", "0"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "NEW_GAME\n");
+  EXPECT_EQ(load(dir.file("s.json"))["minute"], 360);
+}
+
+TEST(Runner, FindsItsSaveAsTheGameDoes) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> bus_save;  // relative to the scratch folder
+    std::optional<std::string> flag;
+    const char* written;  // "" for the default path under the scratch home
+  };
+  const std::vector<Case> cases{
+      {"BUS_SAVE", "env.json", std::nullopt, "env.json"},
+      {"--save over BUS_SAVE", "env.json", "flag.json", "flag.json"},
+      {"an empty BUS_SAVE", "", std::nullopt, ""},
+      {"neither", std::nullopt, std::nullopt, ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ScratchDir dir;
+    std::map<std::string, std::optional<std::string>> env;
+    if (k.bus_save) env["BUS_SAVE"] = k.bus_save->empty() ? "" : dir.file(*k.bus_save);
+    std::vector<std::string> args{"--days", "0"};
+    if (k.flag) args.insert(args.end(), {"--save", dir.file(*k.flag)});
+    const Outcome o = sim(dir, args, env);
+    ASSERT_EQ(o.status, 0) << o.err;
+
+    std::vector<fs::path> saves;
+    for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
+      if (e.path().extension() == ".json") saves.push_back(e.path());
+    }
+    ASSERT_EQ(saves.size(), 1u);
+    if (*k.written) {
+      EXPECT_EQ(saves[0], dir.path() / k.written);
+    } else {
+      EXPECT_EQ(saves[0].filename(), "save.json");
+      EXPECT_EQ(saves[0].string().rfind((dir.path() / "home" / ".local" / "share").string(), 0), 0u)
+          << saves[0];
+    }
+  }
+}
+
+TEST(Runner, RefusesBadArgumentsBeforeTouchingAnything) {
+  ScratchDir dir;
+  const std::string save = dir.file("save.json");
+  const std::string script = dir.write("ok.txt", "step 1\n");
+  const std::vector<std::vector<std::string>> cases{
+      {"--days"},
+      {"--days", "x"},
+      {"--days", "-1"},
+      {"--days", "2.5"},
+      {"--seed", "-3"},
+      {"--seed", "abc"},
+      {"--save"},
+      {"--save", ""},
+      {"--autopilot=yes"},
+      {"--bogus"},
+      {"days"},
+      {"--days", "2", "--script", script},
+      {"--script", dir.file("missing.txt")},
+      {"--trace", dir.file("no/such/folder/t.jsonl")},
+  };
+  for (const auto& args : cases) {
+    std::vector<std::string> full{"--save", save};
+    full.insert(full.end(), args.begin(), args.end());
+    const Outcome o = sim(dir, full);
+    const std::string shown = args.empty() ? "" : args[0] + (args.size() > 1 ? " " + args[1] : "");
+    EXPECT_EQ(o.status, 2) << shown;
+    EXPECT_EQ(o.out, "") << shown;
+    EXPECT_EQ(lines_of(o.err).size(), 1u) << shown << ": " << o.err;
+    EXPECT_FALSE(fs::exists(save)) << shown;
+  }
+}
+
+TEST(Runner, HelpNamesEveryOption) {
+  ScratchDir dir;
+  const Outcome o = sim(dir, {"--help"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "");
+  for (const char* option : {"--save", "--days", "--seed", "--autopilot", "--check", "--script",
+                             "--trace", "--help", "BUS_SAVE"}) {
+    EXPECT_NE(o.err.find(option), std::string::npos) << option;
+  }
+}
+
+TEST(Runner, BadScriptLineStopsEverythingWithItsNumber) {
+  struct Case {
+    const char* script;
+    const char* line;
+  };
+  const std::vector<Case> cases{
+      {"step 10\n# fine\nfly away\n", "line 3"},
+      {"\n\nstep 10\nsave_game\naccept_offer two\n", "line 5"},
+      {"until 2 25:00\nstep 1\n", "line 1"},
+  };
+  for (const Case& k : cases) {
+    ScratchDir dir;
+    const std::string save = dir.file("save.json");
+    const Outcome o = sim(dir, {"--save", save, "--script", dir.write("s.txt", k.script)});
+    EXPECT_EQ(o.status, 2) << k.script;
+    EXPECT_NE(o.err.find(k.line), std::string::npos) << o.err;
+    EXPECT_EQ(o.out, "") << "the game was not even started";
+    EXPECT_FALSE(fs::exists(save));
+  }
+}
+
+// A company with one staffed bus and one offer, played by a script: the trace
+// shows what the player would have seen, and the save what was left.
+TEST(Runner, ScriptAcceptsAnOfferAndTheTraceTellsIt) {
+  ScratchDir dir;
+  int bus = -1, offer = -1;
+  std::string client;
+  const std::string save = hand_made_save(dir, [&](Company& c) {
+    c.g.minute = 400;
+    bus = c.bus_with_driver("mid").id;
+    Contract o = c.offer({{"apt1", "co2", 480}, {"co2", "apt1", 1080}});
+    offer = o.id;
+    client = o.client.name;
+    c.g.offers.push_back(o);
+  });
+  const std::string trace = dir.file("trace.jsonl");
+  const std::string script = dir.write(
+      "s.txt", "# take the commute\naccept_offer " + std::to_string(offer) + "\nstep 45\n");
+  const Outcome o = sim(dir, {"--save", save, "--script", script, "--trace", trace, "--seed", "1"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "") << "a loaded game prints nothing until a day end";
+
+  const json saved = load(save);
+  EXPECT_EQ(saved["minute"], 445);
+  EXPECT_TRUE(saved["offers"].empty());
+  ASSERT_EQ(saved["contracts"].size(), 1u);
+  EXPECT_EQ(saved["contracts"][0]["id"], offer);
+  EXPECT_EQ(saved["contracts"][0]["bus_id"], bus);
+
+  std::vector<json> events;
+  for (const std::string& l : lines_of(read_text(trace))) {
+    json j = json::parse(l);
+    ASSERT_TRUE(j["day"].is_number_integer() && j["minute"].is_number_integer()) << l;
+    EXPECT_EQ(l.rfind("{\"day\":", 0), 0u) << "compact, stamped first: " << l;
+    EXPECT_NE(j["event"], "ticked");
+    events.push_back(std::move(j));
+  }
+  auto find = [&](const std::function<bool(const json&)>& match) {
+    return std::find_if(events.begin(), events.end(), match);
+  };
+  const auto loaded = find([](const json& e) {
+    return e["event"] == "log_added" &&
+           e["line"].get<std::string>().ends_with("저장된 게임을 불러왔습니다.");
+  });
+  ASSERT_NE(loaded, events.end());
+  EXPECT_EQ((*loaded)["minute"], 400);
+
+  const auto signed_up = find([&](const json& e) {
+    return e["event"] == "log_added" && e["line"] == "[1일 06:40] 계약 체결: " + client;
+  });
+  ASSERT_NE(signed_up, events.end()) << read_text(trace);
+  const auto talk =
+      std::find_if(signed_up, events.end(), [](const json& e) { return e["event"] == "say"; });
+  ASSERT_NE(talk, events.end());
+  const json& lines = (*talk)["lines"];
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0]["who"], client);
+  EXPECT_EQ(lines[0]["expr"], "happy");
+  EXPECT_EQ(lines[1]["who"], "zir 실장");
+  EXPECT_NE(lines[2]["text"].get<std::string>().find("1호차"), std::string::npos);
+  EXPECT_NE(find([](const json& e) { return e["event"] == "changed" && e["minute"] == 400; }),
+            events.end());
+  EXPECT_EQ(events.back()["minute"], 400) << "nothing is raised while the bus drives out";
+}
+
+TEST(Runner, TraceCarriesToastsAndNotices) {
+  ScratchDir dir;
+  const std::string save = hand_made_save(dir, [](Company& c) {
+    c.g.money = 100;
+    c.contract({{"apt1", "co2", 361}, {"co2", "apt1", 1080}});  // no bus: missed at 07:47
+  });
+  const std::string trace = dir.file("t.jsonl");
+  const Outcome o = sim(dir, {"--save", save, "--trace", trace, "--script",
+                              dir.write("s.txt", "buy_bus mini\nstep 50\n")});
+  ASSERT_EQ(o.status, 0) << o.err;
+  bool toast = false, notice = false;
+  for (const std::string& l : lines_of(read_text(trace))) {
+    const json e = json::parse(l);
+    if (e["event"] == "toast") toast = toast || e["text"] == "돈이 부족해요";
+    if (e["event"] == "notify") {
+      notice = notice || (e["minute"] == 407 && e["lines"][0]["expr"] == "angry" &&
+                          e["lines"][0]["who"].is_string());
+    }
+  }
+  EXPECT_TRUE(toast) << read_text(trace);
+  EXPECT_TRUE(notice) << read_text(trace);
+}
+
+TEST(Runner, CheckStopsAtTheFirstBrokenInvariant) {
+  ScratchDir dir;
+  const std::string save = hand_made_save(dir, [](Company& c) {
+    c.g.day = 5;
+    c.g.minute = 600;
+    c.bus_with_driver();
+    c.g.drivers[0].fatigue = 150;
+  });
+  const Outcome o = sim(dir, {"--save", save, "--check", "--days", "1"});
+  EXPECT_EQ(o.status, 3);
+  EXPECT_NE(o.err.find("fatigue"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("day 5 at 10:00"), std::string::npos) << o.err;
+  EXPECT_EQ(o.out, "");
+
+  // Unchecked, the same company runs its day.
+  const Outcome unchecked = sim(dir, {"--save", save, "--days", "1"});
+  EXPECT_EQ(unchecked.status, 0) << unchecked.err;
+  EXPECT_EQ(day_ends(lines_of(unchecked.out)).size(), 1u);
+}
+
+TEST(Runner, BankruptcyGoesOnCountingDays) {
+  ScratchDir dir;
+  const std::string save = hand_made_save(dir, [](Company& c) {
+    c.g.minute = 1400;
+    c.g.money = -4'900'000;
+    c.bus_with_driver();  // a day's wages and insurance push it under -5,000,000
+  });
+  const Outcome o = sim(dir, {"--save", save, "--days", "2", "--check"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const auto lines = lines_of(o.out);
+  ASSERT_EQ(lines.size(), 2u) << o.out;
+  EXPECT_EQ(lines[0], "NEW_GAME");
+  EXPECT_EQ(day_ends(lines)[0]["day"], 1) << "the new company's first day";
+  EXPECT_EQ(load(save)["day"], 2);
+}
+
+TEST(Runner, FailedSaveIsReported) {
+  ScratchDir dir;
+  const Outcome o = sim(dir, {"--save", dir.file("no/such/folder/save.json"), "--days", "0"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("could not be saved"), std::string::npos) << o.err;
+}
+
+TEST(Runner, AutopilotGrowsALongRunWithoutBreakingAnything) {
+  ScratchDir dir;
+  const std::string save = dir.file("save.json");
+  const Outcome o =
+      sim(dir, {"--save", save, "--days", "200", "--seed", "11", "--autopilot", "--check"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const auto lines = lines_of(o.out);
+  ASSERT_EQ(lines.size(), 201u);
+  EXPECT_EQ(lines[0], "NEW_GAME");
+  const auto ends = day_ends(lines);
+  ASSERT_EQ(ends.size(), 200u) << "nothing but the game's lines on standard output";
+  EXPECT_EQ(ends.back()["day"], 200);
+  const json saved = load(save);
+  EXPECT_GE(saved["buses"].size(), 20u);
+  EXPECT_GE(saved["contracts"].size(), 40u);
+  EXPECT_GT(saved["money"].get<int64_t>(), 0);
+}
+
+TEST(Runner, AutopilotPlaysTheSameForTheSameSeed) {
+  ScratchDir dir;
+  auto play = [&](const std::string& name, const char* seed) {
+    const std::string save = dir.file(name);
+    const Outcome o = sim(dir, {"--save", save, "--days", "60", "--seed", seed, "--autopilot"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    return read_text(save);
+  };
+  const std::string one = play("one.json", "4");
+  EXPECT_EQ(one, play("two.json", "4"));
+  EXPECT_NE(one, play("other.json", "5"));
+}
+
+}  // namespace
+}  // namespace nw::test
