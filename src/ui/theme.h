@@ -1,0 +1,110 @@
+// The game's colours, looks and layout scale.
+//
+// Every size the screens use (fonts, margins, gaps, minimum sizes) is written in
+// layout pixels: the numbers assume a phone whose portrait width is about 1080 of
+// them. One layout pixel is `scale` logical pixels. A widget keeps its sizes in
+// layout pixels (set through the Theme below), so a change of scale re-applies
+// them all without rebuilding anything.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QMarginsF>
+#include <QSizeF>
+
+class QLayout;
+class QWidget;
+
+namespace nw::ui {
+
+// Colours of the shell and colours of meaning.
+inline const QColor C_BG{0xee, 0xf1, 0xf5};      // screen background
+inline const QColor C_HUD{0x26, 0x32, 0x38};     // status bar
+inline const QColor C_ACCENT{0x1e, 0x88, 0xe5};  // standard buttons, current tab
+inline const QColor C_TEXT{0x26, 0x32, 0x38};    // labels unless given
+inline const QColor C_WRAP{0x45, 0x5a, 0x64};    // wrapped body text unless given
+inline const QColor C_SECONDARY{0x90, 0xa4, 0xae};
+inline const QColor C_WARN{0xc6, 0x28, 0x28};
+inline const QColor C_GOOD{0x2e, 0x7d, 0x32};
+inline const QColor C_DISABLED{0xb0, 0xbe, 0xc5};
+inline const QColor C_DISABLED_TEXT{0xec, 0xef, 0xf1};
+inline const QColor C_DANGER{0xe5, 0x39, 0x35};
+inline const QColor C_DANGER_PRESSED{0xb7, 0x1c, 0x1c};
+
+// `a` moved toward `b` by t (0 keeps a, 1 gives b); alpha too.
+QColor mix(const QColor& a, const QColor& b, double t);
+// Red, green and blue multiplied by (1 - k); alpha kept.
+QColor darkened(const QColor& c, double k);
+// `c` with its alpha replaced (0 to 1).
+QColor with_alpha(const QColor& c, double alpha);
+
+// A flat look in layout pixels: a fill with rounded corners, an optional
+// border, and the content margin between the edge and what it holds.
+struct Look {
+  QColor fill = Qt::transparent;
+  double radius = 14.0;
+  QMarginsF pad{14, 14, 14, 14};
+  QColor border = Qt::transparent;
+  double border_w = 0.0;
+
+  // The same look with other left and right content margins.
+  Look with_sides(double left_right) const;
+  Look with_border(const QColor& color, double width) const;
+  bool paints() const { return fill.alpha() > 0 || (border_w > 0 && border.alpha() > 0); }
+  friend bool operator==(const Look&, const Look&) = default;
+};
+
+// `_box`(color, radius, pad): fill, radius and the same margin on all sides.
+Look box(const QColor& color, double radius = 14.0, double pad = 14.0);
+
+// Widgets that paint a look or measure in layout pixels implement this; the
+// theme calls it after the scale changed.
+class Scaled {
+ public:
+  virtual ~Scaled() = default;
+  virtual void rescale() = 0;
+};
+
+class Theme {
+ public:
+  Theme() = default;
+  Theme(const Theme&) = delete;
+  Theme& operator=(const Theme&) = delete;
+
+  // Makes this the theme of `owner` and of every widget under it (Theme::of).
+  void attach(QWidget* owner);
+  // The theme of the nearest ancestor that has one; a theme of scale 1 when
+  // none has (a control on its own, in a test).
+  static const Theme& of(const QWidget* w);
+
+  double scale() const { return s_; }
+  // Sets the scale; true when it changed. The caller re-applies with apply().
+  bool set_scale(double s);
+  // Layout px → logical px.
+  double px(double layout) const { return layout * s_; }
+  int ipx(double layout) const;
+  // The game's face at a size in layout px.
+  QFont font(double size, bool bold = false) const;
+
+  // Sizes kept on the widget (or layout) in layout px and applied at once;
+  // apply() applies them again at the current scale.
+  void set_font(QWidget* w, double size, bool bold = false) const;
+  void set_margins(QWidget* w, const QMarginsF& m) const;
+  void set_margins(QLayout* l, const QMarginsF& m) const;
+  void set_spacing(QLayout* l, double gap) const;
+  void set_min_size(QWidget* w, QSizeF size) const;
+  void set_fixed_size(QWidget* w, QSizeF size) const;
+
+  // Re-applies every size set above to `root` and everything under it, and
+  // lets each Scaled widget measure again.
+  void apply(QWidget* root) const;
+
+ private:
+  double s_ = 1.0;
+};
+
+// The scale a window of this logical size gets: its shorter side over 1080,
+// kept within 0.5 to 1.5.
+double scale_for(double width, double height);
+
+}  // namespace nw::ui

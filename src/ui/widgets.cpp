@@ -1,0 +1,590 @@
+#include "widgets.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScroller>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace nw::ui {
+
+namespace {
+
+// How far a finger may travel between press and release and still tap.
+int tap_slop() {
+  return std::max(QApplication::startDragDistance(), 12);
+}
+
+QPainterPath rounded(const QRectF& r, double radius) {
+  QPainterPath path;
+  const double rad = std::min({radius, r.width() / 2, r.height() / 2});
+  path.addRoundedRect(r, std::max(0.0, rad), std::max(0.0, rad));
+  return path;
+}
+
+QString display_text(const QString& text) {
+  QString t = text;
+  t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  return t;
+}
+
+}  // namespace
+
+void paint_look(QPainter& p, const QRectF& rect, const Look& look, double scale) {
+  if (!look.paints() || rect.isEmpty()) return;
+  const double bw = look.border_w * scale;
+  const QRectF r = bw > 0 ? rect.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2) : rect;
+  const QPainterPath path = rounded(r, look.radius * scale);
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  if (look.fill.alpha() > 0) p.fillPath(path, look.fill);
+  if (bw > 0 && look.border.alpha() > 0) {
+    p.setPen(QPen(look.border, bw));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+  }
+  p.restore();
+}
+
+// ---- Label ----
+
+Label::Label(const Theme& theme, const QString& text, QWidget* parent)
+    : QWidget(parent), theme_(theme), text_(text) {
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  layout_.setCacheEnabled(true);
+  invalidate();
+}
+
+void Label::setText(const QString& text) {
+  if (text == text_) return;
+  text_ = text;
+  invalidate();
+}
+
+void Label::set_color(const QColor& color) {
+  if (color == color_) return;
+  color_ = color;
+  update();
+}
+
+void Label::set_wrap(bool wrap) {
+  if (wrap == wrap_) return;
+  wrap_ = wrap;
+  QSizePolicy sp(wrap ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Preferred);
+  sp.setHeightForWidth(wrap);
+  setSizePolicy(sp);
+  invalidate();
+}
+
+void Label::setAlignment(Qt::Alignment align) {
+  align_ = align;
+  laid_width_ = -2;
+  update();
+}
+
+void Label::set_background(const Look& look) {
+  background_ = look;
+  rescale();
+  update();
+}
+
+void Label::set_opacity(double opacity) {
+  opacity = std::clamp(opacity, 0.0, 1.0);
+  if (opacity == opacity_) return;
+  opacity_ = opacity;
+  update();
+}
+
+void Label::rescale() {
+  if (background_) {
+    const QMarginsF& m = background_->pad;
+    setContentsMargins(theme_.ipx(m.left()), theme_.ipx(m.top()), theme_.ipx(m.right()),
+                       theme_.ipx(m.bottom()));
+  }
+  invalidate();
+}
+
+void Label::invalidate() {
+  layout_.setText(display_text(text_));
+  laid_width_ = -2;
+  natural_valid_ = false;
+  updateGeometry();
+  update();
+}
+
+void Label::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) invalidate();
+  QWidget::changeEvent(event);
+}
+
+QMarginsF Label::text_margins() const {
+  return QMarginsF(contentsMargins());
+}
+
+qreal Label::lay_out(qreal text_width) const {
+  if (text_width == laid_width_) return laid_height_;
+  layout_.setFont(font());
+  QTextOption opt;
+  opt.setWrapMode(wrap_ && text_width >= 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                           : QTextOption::NoWrap);
+  opt.setAlignment(align_ & Qt::AlignHorizontal_Mask);
+  layout_.setTextOption(opt);
+  const qreal line_w = text_width >= 0 ? std::max<qreal>(text_width, 1) : 1e6;
+  qreal y = 0;
+  layout_.beginLayout();
+  for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
+    line.setLineWidth(line_w);
+    line.setPosition(QPointF(0, y));
+    y += line.height();
+  }
+  layout_.endLayout();
+  laid_width_ = text_width;
+  laid_height_ = y;
+  return y;
+}
+
+QStringList Label::lines(int width) const {
+  const QMarginsF m = text_margins();
+  lay_out(wrap_ ? width - m.left() - m.right() : -1);
+  QStringList out;
+  const QString shown = layout_.text();
+  for (int i = 0; i < layout_.lineCount(); ++i) {
+    const QTextLine line = layout_.lineAt(i);
+    out.push_back(shown.mid(line.textStart(), line.textLength()));
+  }
+  return out;
+}
+
+QSize Label::sizeHint() const {
+  if (!natural_valid_) {
+    const qreal h = lay_out(-1);
+    qreal w = 0;
+    for (int i = 0; i < layout_.lineCount(); ++i)
+      w = std::max(w, layout_.lineAt(i).naturalTextWidth());
+    natural_ = QSizeF(w, h);
+    natural_valid_ = true;
+  }
+  const QMarginsF m = text_margins();
+  return QSize(static_cast<int>(std::ceil(natural_.width() + m.left() + m.right())),
+               static_cast<int>(std::ceil(natural_.height() + m.top() + m.bottom())));
+}
+
+QSize Label::minimumSizeHint() const {
+  const QSize hint = sizeHint();
+  if (!wrap_) return hint;
+  // A wrapped label may be as narrow as two syllables; its height then
+  // follows from heightForWidth.
+  const QMarginsF m = text_margins();
+  const int w =
+      static_cast<int>(std::ceil(2 * QFontMetricsF(font()).height() + m.left() + m.right()));
+  const int one_line =
+      static_cast<int>(std::ceil(QFontMetricsF(font()).height() + m.top() + m.bottom()));
+  return QSize(std::min(w, hint.width()), one_line);
+}
+
+int Label::heightForWidth(int width) const {
+  if (!wrap_) return sizeHint().height();
+  const QMarginsF m = text_margins();
+  const qreal h = lay_out(std::max<qreal>(1, width - m.left() - m.right()));
+  return static_cast<int>(std::ceil(h + m.top() + m.bottom()));
+}
+
+void Label::paintEvent(QPaintEvent*) {
+  if (opacity_ <= 0) return;
+  QPainter p(this);
+  p.setOpacity(opacity_);
+  if (background_) paint_look(p, rect(), *background_, theme_.scale());
+  const QRectF area = QRectF(rect()).marginsRemoved(text_margins());
+  const qreal h = lay_out(area.width());
+  qreal top = area.top();
+  if (align_ & Qt::AlignVCenter)
+    top += (area.height() - h) / 2;
+  else if (align_ & Qt::AlignBottom)
+    top += area.height() - h;
+  p.setPen(color_);
+  layout_.draw(&p, QPointF(area.left(), top));
+}
+
+// ---- Button ----
+
+Button::Button(const Theme& theme, const QString& text, QWidget* parent)
+    : QAbstractButton(parent), theme_(theme) {
+  setText(text);
+  setAttribute(Qt::WA_Hover);
+  // The game is played by touch: the keyboard's Space must not press the last
+  // button clicked (it pauses the game). Dialog buttons take focus themselves.
+  setFocusPolicy(Qt::NoFocus);
+  setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+  const Look base = box(C_ACCENT, 12, 12).with_sides(18);
+  looks_[normal] = base;
+  Look hover_look = base;
+  hover_look.fill = mix(C_ACCENT, Qt::white, 0.1);
+  looks_[hover] = hover_look;
+  Look pressed_look = base;
+  pressed_look.fill = darkened(C_ACCENT, 0.2);
+  looks_[pressed] = pressed_look;
+  Look disabled_look = base;
+  disabled_look.fill = C_DISABLED;
+  looks_[disabled] = disabled_look;
+}
+
+void set_button_color(Button* button, const QColor& color) {
+  const Look base = box(color, 12, 12).with_sides(18);
+  button->set_look(Button::normal, base);
+  button->set_look(Button::hover, base);
+  Look pressed = base;
+  pressed.fill = darkened(color, 0.2);
+  button->set_look(Button::pressed, pressed);
+}
+
+void Button::set_look(State state, const Look& look) {
+  if (looks_[state] == look) return;
+  looks_[state] = look;
+  if (state == normal) updateGeometry();
+  update();
+}
+
+Button::State Button::shown_state() const {
+  if (!isEnabled()) return disabled;
+  if (isDown()) return pressed;
+  if (underMouse()) return hover;
+  return normal;
+}
+
+void Button::set_text_colors(const QColor& normal_color, const QColor& disabled_color) {
+  text_color_ = normal_color;
+  disabled_text_ = disabled_color;
+  update();
+}
+
+QColor Button::text_color(State state) const {
+  return state == disabled ? disabled_text_ : text_color_;
+}
+
+void Button::set_flat() {
+  flat_ = true;
+  for (Look& l : looks_) l = Look{Qt::transparent, 0, QMarginsF(0, 0, 0, 0)};
+  updateGeometry();
+  update();
+}
+
+QSize Button::sizeHint() const {
+  QSize content;
+  if (layout()) {
+    content = layout()->sizeHint();
+  } else {
+    const QMarginsF& m = looks_[normal].pad;
+    const QSize text_size =
+        text().isEmpty() ? QSize(0, fontMetrics().height()) : fontMetrics().size(0, text());
+    content = QSize(text_size.width() + theme_.ipx(m.left() + m.right()),
+                    text_size.height() + theme_.ipx(m.top() + m.bottom()));
+  }
+  return content.expandedTo(minimumSize());
+}
+
+QSize Button::minimumSizeHint() const {
+  return sizeHint();
+}
+
+void Button::rescale() {
+  updateGeometry();
+}
+
+bool Button::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+      press_at_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+      drag_cancelled_ = false;
+      break;
+    case QEvent::MouseMove:
+      // A finger that travels is scrolling the page under the button, not
+      // tapping it: the press is off for good, even if the finger comes back.
+      if (!drag_cancelled_ && isDown() &&
+          (static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - press_at_)
+                  .manhattanLength() > tap_slop()) {
+        drag_cancelled_ = true;
+        setDown(false);
+      }
+      if (drag_cancelled_) {
+        event->accept();
+        return true;
+      }
+      break;
+    case QEvent::MouseButtonRelease: drag_cancelled_ = false; break;
+    default: break;
+  }
+  return QAbstractButton::event(event);
+}
+
+void Button::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const State st = shown_state();
+  const Look& look = looks_[st];
+  paint_look(p, rect(), look, theme_.scale());
+  if (text().isEmpty()) return;
+  const QMarginsF& m = look.pad;
+  const QRectF area = QRectF(rect()).adjusted(theme_.px(m.left()), theme_.px(m.top()),
+                                              -theme_.px(m.right()), -theme_.px(m.bottom()));
+  p.setPen(text_color(st));
+  p.setFont(font());
+  p.drawText(area.isEmpty() ? QRectF(rect()) : area, Qt::AlignCenter, text());
+}
+
+// ---- Panel ----
+
+Panel::Panel(const Theme& theme, const Look& look, QWidget* parent)
+    : QWidget(parent), theme_(theme), look_(look) {
+  rescale();
+}
+
+void Panel::set_look(const Look& look) {
+  if (look == look_) return;
+  look_ = look;
+  rescale();
+  update();
+}
+
+void Panel::set_shadow(const QColor& color, double size) {
+  shadow_ = color;
+  shadow_size_ = size;
+  rescale();
+  update();
+}
+
+void Panel::set_accent(const QColor& color, double width) {
+  accent_ = color;
+  accent_w_ = width;
+  update();
+}
+
+void Panel::set_snapshot(const QPixmap& picture, double opacity) {
+  snapshot_ = picture;
+  snapshot_opacity_ = opacity;
+  update();
+}
+
+void Panel::rescale() {
+  const QMarginsF& m = look_.pad;
+  const double sh = shadow_size_;
+  setContentsMargins(theme_.ipx(m.left() + sh), theme_.ipx(m.top() + sh),
+                     theme_.ipx(m.right() + sh), theme_.ipx(m.bottom() + sh));
+}
+
+void Panel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (!snapshot_.isNull()) {
+    p.setOpacity(snapshot_opacity_);
+    p.drawPixmap(QPointF(0, 0), snapshot_);
+    return;
+  }
+  const double s = theme_.scale();
+  const double sh = shadow_size_ * s;
+  const QRectF r = QRectF(rect()).adjusted(sh, sh, -sh, -sh);
+  const double radius = look_.radius * s;
+  if (sh > 0 && shadow_.alpha() > 0) {
+    // A soft shadow: rings of equal alpha that add up toward the box.
+    const int rings = std::clamp(static_cast<int>(std::ceil(sh)), 1, 8);
+    QColor ring = shadow_;
+    ring.setAlphaF(shadow_.alphaF() / static_cast<float>(rings));
+    for (int k = rings; k >= 1; --k) {
+      const double d = sh * k / rings;
+      p.fillPath(rounded(r.adjusted(-d, -d, d, d), radius + d), ring);
+    }
+  }
+  if (accent_.alpha() > 0 && accent_w_ > 0) {
+    const QPainterPath path = rounded(r, radius);
+    p.save();
+    p.setClipPath(path);
+    p.fillRect(r, look_.fill);
+    p.fillRect(QRectF(r.left(), r.top(), accent_w_ * s, r.height()), accent_);
+    p.restore();
+    if (look_.border_w > 0)
+      paint_look(p, r, Look{Qt::transparent, look_.radius, {}, look_.border, look_.border_w}, s);
+  } else {
+    paint_look(p, r, look_, s);
+  }
+}
+
+// ---- OptionList ----
+
+namespace {
+
+// Items of the opened list: the list's font, 18 layout px between items.
+class ItemDelegate : public QStyledItemDelegate {
+ public:
+  ItemDelegate(const Theme& theme, QObject* parent) : QStyledItemDelegate(parent), theme_(theme) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    s.setHeight(QFontMetrics(option.font).height() + theme_.ipx(18));
+    return s;
+  }
+
+ private:
+  const Theme& theme_;
+};
+
+}  // namespace
+
+OptionList::OptionList(const Theme& theme, double item_size, QWidget* parent)
+    : QComboBox(parent), theme_(theme), item_size_(item_size) {
+  setFocusPolicy(Qt::NoFocus);
+  setItemDelegate(new ItemDelegate(theme, this));
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  connect(this, &QComboBox::activated, this, &OptionList::pick);
+  rescale();
+}
+
+void OptionList::add(const QString& text, int id, bool enabled) {
+  addItem(text, id);
+  if (!enabled) {
+    if (auto* m = qobject_cast<QStandardItemModel*>(model())) {
+      QStandardItem* item = m->item(count() - 1);
+      item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+    }
+  }
+  if (shown_ < 0) shown_ = currentIndex();
+}
+
+void OptionList::select_id(int id) {
+  int index = findData(id);
+  if (index < 0) index = count() > 0 ? 0 : -1;
+  const QSignalBlocker block(this);
+  setCurrentIndex(index);
+  shown_ = index;
+}
+
+int OptionList::current_id() const {
+  const QVariant v = currentData();
+  return v.isValid() ? v.toInt() : -1;
+}
+
+bool OptionList::item_enabled(int index) const {
+  if (index < 0 || index >= count()) return false;
+  if (auto* m = qobject_cast<QStandardItemModel*>(model()))
+    return m->item(index)->flags().testFlag(Qt::ItemIsEnabled);
+  return true;
+}
+
+void OptionList::pick(int index) {
+  QSignalBlocker block(this);
+  if (!item_enabled(index)) {
+    setCurrentIndex(shown_);
+    return;
+  }
+  setCurrentIndex(index);
+  shown_ = index;
+  block.unblock();
+  emit picked(itemData(index).toInt());
+}
+
+void OptionList::rescale() {
+  if (view()) view()->setFont(theme_.font(item_size_));
+}
+
+void OptionList::mousePressEvent(QMouseEvent* event) {
+  // Opening on the press would open the list under a finger that only means
+  // to scroll the page; the release decides.
+  if (event->button() == Qt::LeftButton) {
+    press_at_ = event->globalPosition().toPoint();
+    pressed_ = true;
+  }
+  event->accept();
+}
+
+void OptionList::mouseReleaseEvent(QMouseEvent* event) {
+  const bool tap = pressed_ && event->button() == Qt::LeftButton &&
+                   rect().contains(event->position().toPoint()) &&
+                   (event->globalPosition().toPoint() - press_at_).manhattanLength() <= tap_slop();
+  pressed_ = false;
+  event->accept();
+  if (tap && isEnabled()) showPopup();
+}
+
+void OptionList::wheelEvent(QWheelEvent* event) {
+  event->ignore();
+}
+
+// ---- ProgressBar ----
+
+ProgressBar::ProgressBar(const Theme& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ProgressBar::set_range(double minimum, double maximum) {
+  min_ = minimum;
+  max_ = maximum;
+  update();
+}
+
+void ProgressBar::set_value(double value) {
+  value_ = value;
+  update();
+}
+
+double ProgressBar::fraction() const {
+  if (max_ <= min_) return 0;
+  return std::clamp((value_ - min_) / (max_ - min_), 0.0, 1.0);
+}
+
+void ProgressBar::set_fill(const Look& look) {
+  fill_ = look;
+  update();
+}
+
+void ProgressBar::set_background(const Look& look) {
+  bg_ = look;
+  update();
+}
+
+QSize ProgressBar::sizeHint() const {
+  return QSize(theme_.ipx(100), theme_.ipx(14)).expandedTo(minimumSize());
+}
+
+void ProgressBar::rescale() {
+  updateGeometry();
+}
+
+void ProgressBar::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QRectF r = rect();
+  paint_look(p, r, bg_, theme_.scale());
+  const double f = fraction();
+  if (f > 0)
+    paint_look(p, QRectF(r.left(), r.top(), r.width() * f, r.height()), fill_, theme_.scale());
+}
+
+// ---- scroll views ----
+
+QScrollArea* vertical_scroll(QWidget* content, QWidget* parent) {
+  auto* area = new QScrollArea(parent);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setWidgetResizable(true);
+  area->setWidget(content);
+  // No background of their own: the screen's shows through.
+  area->setAutoFillBackground(false);
+  area->viewport()->setAutoFillBackground(false);
+  content->setAutoFillBackground(false);
+  area->setFocusPolicy(Qt::NoFocus);
+  QScroller::grabGesture(area->viewport(), QScroller::TouchGesture);
+  QScrollerProperties props = QScroller::scroller(area->viewport())->scrollerProperties();
+  props.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy,
+                        QScrollerProperties::OvershootAlwaysOff);
+  props.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy,
+                        QScrollerProperties::OvershootWhenScrollable);
+  QScroller::scroller(area->viewport())->setScrollerProperties(props);
+  return area;
+}
+
+}  // namespace nw::ui

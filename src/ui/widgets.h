@@ -1,0 +1,239 @@
+// The controls every screen is built from. Each paints its own look from a
+// Look value (no per-widget style sheets: pages are rebuilt often) and keeps
+// its sizes in layout pixels through the Theme it was made with.
+#pragma once
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QPixmap>
+#include <QStringList>
+#include <QTextLayout>
+#include <QWidget>
+#include <array>
+#include <optional>
+
+#include "theme.h"
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace nw::ui {
+
+// Text in the game's face. Without wrapping it takes one line per "\n" and
+// never shrinks below its text. With wrapping it breaks at spaces, and inside
+// a word only when that word alone is wider than the line (Korean words
+// included), reports its height for a width, and takes the spare width.
+class Label : public QWidget, public Scaled {
+ public:
+  Label(const Theme& theme, const QString& text = {}, QWidget* parent = nullptr);
+
+  QString text() const { return text_; }
+  void setText(const QString& text);
+  QColor color() const { return color_; }
+  void set_color(const QColor& color);
+  bool wraps() const { return wrap_; }
+  void set_wrap(bool wrap);
+  Qt::Alignment alignment() const { return align_; }
+  void setAlignment(Qt::Alignment align);
+  // A look painted behind the text; its pad becomes the margin around the text.
+  void set_background(const Look& look);
+  const std::optional<Look>& background() const { return background_; }
+  // Opacity of the whole label, look included (0 to 1).
+  double opacity() const { return opacity_; }
+  void set_opacity(double opacity);
+
+  // The text of each line when the label is `width` logical px wide.
+  QStringList lines(int width) const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override { return wrap_; }
+  int heightForWidth(int width) const override;
+  void rescale() override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  QMarginsF text_margins() const;  // logical px
+  // Lays the text out for a text width in logical px (< 0: no wrapping);
+  // returns the height it takes. Cached for the last width.
+  qreal lay_out(qreal text_width) const;
+  void invalidate();
+
+  const Theme& theme_;
+  QString text_;
+  QColor color_ = C_TEXT;
+  bool wrap_ = false;
+  Qt::Alignment align_ = Qt::AlignLeft | Qt::AlignVCenter;
+  std::optional<Look> background_;
+  double opacity_ = 1.0;
+  mutable QTextLayout layout_;
+  mutable qreal laid_width_ = -2;  // -2: nothing laid out
+  mutable qreal laid_height_ = 0;
+  mutable QSizeF natural_;  // unwrapped size, logical px
+  mutable bool natural_valid_ = false;
+};
+
+// A push button that paints one look per state. The text may hold "\n".
+class Button : public QAbstractButton, public Scaled {
+ public:
+  enum State { normal, hover, pressed, disabled };
+
+  // Looks and colours of the theme's standard button.
+  Button(const Theme& theme, const QString& text = {}, QWidget* parent = nullptr);
+
+  void set_look(State state, const Look& look);
+  const Look& look(State state) const { return looks_[state]; }
+  // The state whose look is painted now.
+  State shown_state() const;
+  void set_text_colors(const QColor& normal_color, const QColor& disabled_color);
+  QColor text_color(State state) const;
+  // No look in any state and no margins: the button holds another widget,
+  // which fills it (set a layout with that widget on the button).
+  void set_flat();
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  void rescale() override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  const Theme& theme_;
+  std::array<Look, 4> looks_;
+  QColor text_color_ = Qt::white;
+  QColor disabled_text_ = C_DISABLED_TEXT;
+  bool flat_ = false;
+  QPoint press_at_;
+  bool drag_cancelled_ = false;
+};
+
+// The theme's standard button looks for a fill colour: normal and hover
+// box(color, 12, 12) with 18 at the sides, pressed 20 % darker; the disabled
+// look stays the theme's grey.
+void set_button_color(Button* button, const QColor& color);
+
+// A panel painting a look, with an optional soft shadow around it and an
+// optional accent border at its left. The shadow lies inside the panel's
+// rectangle (a widget cannot paint outside itself); the content margin is the
+// look's pad plus the shadow.
+class Panel : public QWidget, public Scaled {
+ public:
+  Panel(const Theme& theme, const Look& look, QWidget* parent = nullptr);
+
+  const Look& look() const { return look_; }
+  void set_look(const Look& look);
+  void set_shadow(const QColor& color, double size);
+  QColor shadow_color() const { return shadow_; }
+  double shadow_size() const { return shadow_size_; }
+  void set_accent(const QColor& color, double width);
+  QColor accent() const { return accent_; }
+  double accent_width() const { return accent_w_; }
+  // While set, the panel paints this picture at the given opacity instead of
+  // itself and its children (which the caller hides): a fade without effects.
+  void set_snapshot(const QPixmap& picture, double opacity);
+
+  void rescale() override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  const Theme& theme_;
+  Look look_;
+  QColor shadow_ = Qt::transparent;
+  double shadow_size_ = 0;
+  QColor accent_ = Qt::transparent;
+  double accent_w_ = 0;
+  QPixmap snapshot_;
+  double snapshot_opacity_ = 1.0;
+};
+
+// A card of a list page: the panel and the vertical list (gap 6) inside it.
+struct Card {
+  Panel* panel = nullptr;
+  QVBoxLayout* list = nullptr;
+};
+
+// A drop-down option list whose items carry ids and may be disabled. It opens
+// when a press is released inside it (so a finger that scrolls the page does
+// not open it), ignores the wheel (which scrolls the page instead of changing
+// the choice), and never lets the player pick a disabled item.
+class OptionList : public QComboBox, public Scaled {
+  Q_OBJECT
+ public:
+  // `item_size`: text size of the opened list's items, in layout px; the
+  // items are 18 layout px apart.
+  explicit OptionList(const Theme& theme, double item_size = 28, QWidget* parent = nullptr);
+
+  void add(const QString& text, int id, bool enabled = true);
+  // Shows the item with this id, or the first item when none has it. Raises
+  // nothing: it shows the state, it is not a pick.
+  void select_id(int id);
+  int current_id() const;
+  bool item_enabled(int index) const;
+  // What the player's pick of item `index` does (the opened list and the
+  // keyboard both come here); public so tests can pick as a player does.
+  void pick(int index);
+
+  void rescale() override;
+
+ signals:
+  // The player picked an enabled item (also the one already shown).
+  void picked(int id);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  const Theme& theme_;
+  double item_size_;
+  int shown_ = -1;  // index shown before the pick
+  QPoint press_at_;
+  bool pressed_ = false;
+};
+
+// A horizontal bar from `minimum` to `maximum` painting its background look
+// and, over it, the fill look across the part of the width the value reaches.
+// No text; ignores the pointer.
+class ProgressBar : public QWidget, public Scaled {
+ public:
+  explicit ProgressBar(const Theme& theme, QWidget* parent = nullptr);
+
+  void set_range(double minimum, double maximum);
+  void set_value(double value);
+  double value() const { return value_; }
+  double fraction() const;
+  void set_fill(const Look& look);
+  const Look& fill() const { return fill_; }
+  void set_background(const Look& look);
+  const Look& background() const { return bg_; }
+
+  QSize sizeHint() const override;
+  void rescale() override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  const Theme& theme_;
+  double min_ = 0, max_ = 100, value_ = 0;
+  Look fill_ = box(C_ACCENT, 7, 0);
+  Look bg_ = box(QColor(0xec, 0xef, 0xf1), 7, 0);
+};
+
+// A vertical scroll view around `content`: no sideways scrolling, no frame, no
+// background of its own, and kinetic scrolling by dragging a finger (a tap
+// still reaches the button under it).
+QScrollArea* vertical_scroll(QWidget* content, QWidget* parent = nullptr);
+
+// Paints a look into `rect` (logical px) at the theme's scale.
+void paint_look(QPainter& p, const QRectF& rect, const Look& look, double scale);
+
+}  // namespace nw::ui
