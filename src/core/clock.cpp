@@ -11,6 +11,9 @@ void Game::set_speed(int s) {
 
 void Game::update(double delta) {
   if (!started || dialog_open || speed == 0) return;
+  // Checked once for the whole frame: between its minutes only the game's own
+  // operations can change the contracts, and they mark the index.
+  const SchedulePin pin(*this);
   double rate = MIN_PER_SEC * speed;
   if (_is_quiet()) rate *= 8;
   _acc += delta * rate;
@@ -27,6 +30,7 @@ void Game::update(double delta) {
 }
 
 bool Game::_is_quiet() const {
+  const SchedulePin pin(*this);
   for (const Bus& b : buses) {
     if (b.state != BusState::idle) return false;
     if (b.driver_id < 0) continue;
@@ -44,8 +48,10 @@ void Game::_step_minute() {
   minute += 1;
   if (minute >= 1440) {
     _end_day();
+    _schedule_changed();  // a new day: the rest of this frame must not use yesterday's legs
     return;
   }
+  const SchedulePin pin(*this);
   // By index: a rule inside a bus's minute may not add or remove buses, but a
   // reference must not outlive the list it points into either way.
   for (size_t i = 0; i < buses.size(); ++i) {

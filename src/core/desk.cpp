@@ -123,6 +123,7 @@ void Game::accept_offer(int offer_id) {
   }
 
   add_log(fmt::format("계약 체결: {}", accepted.client.name));
+  _schedule_changed();
   changed.emit();
   say.emit({line(accepted.client, "happy", _accept_line(accepted)),
             manager_line("normal",
@@ -178,6 +179,7 @@ void Game::cancel_contract(int contract_id) {
 
   const std::string fine_text = pen.fine > 0 ? fmt::format(" 위약금 -{}", fmt_money(pen.fine)) : "";
   add_log(fmt::format("계약 해지: {}{}", gone.client.name, fine_text));
+  _schedule_changed();
   changed.emit();
   if (pen.fine > 0) {
     _notify(
@@ -204,6 +206,7 @@ void Game::assign_bus(int contract_id, int bus_id) {
   if (bus_id < 0) bus_id = -1;
   const int previous = c->bus_id;
   c->bus_id = bus_id;
+  _schedule_changed();
   if (Bus* old = bus_by_id(previous)) _cancel_job_if_needed(*old);
   changed.emit();
   if (const Bus* b = bus_by_id(bus_id)) {

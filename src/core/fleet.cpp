@@ -51,6 +51,7 @@ void Game::sell_bus(int bus_id) {
     if (c.bus_id == bus_id) c.bus_id = -1;
   }
   std::erase_if(buses, [bus_id](const Bus& x) { return x.id == bus_id; });
+  _schedule_changed();
   add_log(fmt::format("{} 매각 +{}", label, fmt_money(price)));
   changed.emit();
 }

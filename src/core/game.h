@@ -16,6 +16,7 @@
 #include "event.h"
 #include "records.h"
 #include "rng.h"
+#include "timetable.h"
 
 namespace nw {
 
@@ -177,6 +178,39 @@ class Game {
   DialogueLine manager_line(std::string expr, std::string text) const {
     return line(manager, std::move(expr), std::move(text));
   }
+
+  // Today's timetable index. Outside a minute every use checks it against the
+  // contracts; inside one (and inside the quiet test) it is checked once, and
+  // anything that changes the contracts there marks it with _schedule_changed.
+  const TodaySchedule& _today() const;
+  void _schedule_changed() const { _schedule.invalidate(); }
+  // The contract a slot of the index names, or nullptr when it is gone.
+  Contract* _slot_contract(const TodaySchedule::Slot& s);
+  const Contract* _slot_contract(const TodaySchedule::Slot& s) const;
+
+ private:
+  friend class SchedulePin;
+  mutable TodaySchedule _schedule;
+  mutable int _schedule_pins = 0;
+  // Where each bus's driver stood in `drivers` when last looked up, by bus
+  // position; checked against the id on every use, so it is never wrong.
+  mutable std::vector<size_t> _driver_hint;
+};
+
+// Holds the timetable index checked for a stretch of rules that cannot change
+// the contracts but through operations that mark it.
+class SchedulePin {
+ public:
+  explicit SchedulePin(const Game& g) : g_(g) {
+    g_._today();
+    ++g_._schedule_pins;
+  }
+  ~SchedulePin() { --g_._schedule_pins; }
+  SchedulePin(const SchedulePin&) = delete;
+  SchedulePin& operator=(const SchedulePin&) = delete;
+
+ private:
+  const Game& g_;
 };
 
 // Reputation stays within 0 to 100.

@@ -58,36 +58,44 @@ void Game::_complete_leg(Bus& bus) {
 }
 
 void Game::_check_missed() {
-  std::vector<int> snapshot;
-  snapshot.reserve(contracts.size());
-  for (const Contract& c : contracts) snapshot.push_back(c.id);
+  const SchedulePin pin(*this);
+  // Gather first, then settle: settling raises events, and the contract list
+  // may change under them.
+  std::vector<TodaySchedule::Slot> due;
+  _schedule.overdue(
+      minute - MISS_AFTER,
+      [this](const TodaySchedule::Slot& s) {
+        const Contract* c = _slot_contract(s);
+        return !c || contains(c->done, s.li) || contains(c->missed, s.li);
+      },
+      due);
+  if (due.empty()) return;
+  std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
+    return a.pos != b.pos ? a.pos < b.pos : a.li < b.li;
+  });
 
-  for (int cid : snapshot) {
-    Contract* c = contract_by_id(cid);
-    if (!c || !runs_on(*c, day)) continue;
-    for (size_t i = 0; c && i < c->legs.size(); ++i) {
-      const int li = static_cast<int>(i);
-      if (contains(c->done, li) || contains(c->missed, li) || contains(c->doing, li)) continue;
-      if (minute <= c->legs[i].time + MISS_AFTER) continue;
+  for (const TodaySchedule::Slot& s : due) {
+    Contract* c = _slot_contract(s);
+    if (!c) continue;  // ended by its third strike in this check: its other legs are left alone
+    const int li = s.li;
+    if (contains(c->done, li) || contains(c->missed, li) || contains(c->doing, li)) continue;
 
-      c->missed.push_back(li);
-      c->strikes += 1;
-      reputation = clamp_rep(reputation - 5.0);
-      money -= c->pay;
-      const bool has_bus = c->bus_id >= 0;
-      add_log(fmt::format("결행! {} ({}) 위약금 -{}", c->client.name,
-                          has_bus ? "버스가 오지 않아서" : "배차된 버스가 없어서",
-                          fmt_money(c->pay)));
-      c = contract_by_id(cid);
-      if (c && c->complained != day) {
-        c->complained = day;
-        _notify({line(c->client, "angry",
-                      fmt::format("{} 손님들이 한참 기다리다 돌아갔어요! 어떻게 된 겁니까?",
-                                  has_bus ? "버스가 안 와서" : "배차가 안 돼서"))});
-      }
-      _check_strikes(cid);
-      c = contract_by_id(cid);  // gone after the third strike: its other legs are left alone
+    c->missed.push_back(li);
+    c->strikes += 1;
+    reputation = clamp_rep(reputation - 5.0);
+    money -= c->pay;
+    const bool has_bus = c->bus_id >= 0;
+    add_log(fmt::format("결행! {} ({}) 위약금 -{}", c->client.name,
+                        has_bus ? "버스가 오지 않아서" : "배차된 버스가 없어서",
+                        fmt_money(c->pay)));
+    c = _slot_contract(s);
+    if (c && c->complained != day) {
+      c->complained = day;
+      _notify({line(c->client, "angry",
+                    fmt::format("{} 손님들이 한참 기다리다 돌아갔어요! 어떻게 된 겁니까?",
+                                has_bus ? "버스가 안 와서" : "배차가 안 돼서"))});
     }
+    _check_strikes(s.cid);
   }
 }
 
@@ -97,6 +105,7 @@ void Game::_check_strikes(int contract_id) {
   if (it == contracts.end() || it->strikes < 3) return;
   const Contract c = std::move(*it);
   contracts.erase(it);
+  _schedule_changed();
   reputation = clamp_rep(reputation - 5.0);
   const int64_t fine = 3 * c.pay;
   money -= fine;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <limits>
 
@@ -151,9 +152,7 @@ std::string Game::bus_label(const Bus& bus) const {
 }
 
 bool Game::runs_on(const Contract& c, int d) const {
-  if (d < c.start || d > c.end) return false;
-  if (c.date > 0) return d == c.date;
-  return contains(c.days, weekday(d));
+  return runs_on_day(c, d);
 }
 
 bool Game::is_depot(std::string_view place) const {
@@ -210,10 +209,27 @@ std::vector<TimetableEntry> Game::legs_for(const Bus& bus, int d) const {
   return out_list;
 }
 
+const TodaySchedule& Game::_today() const {
+  if (_schedule_pins == 0 || _schedule.dirty()) _schedule.refresh(contracts, day);
+  return _schedule;
+}
+
+Contract* Game::_slot_contract(const TodaySchedule::Slot& s) {
+  const auto pos = static_cast<size_t>(s.pos);
+  if (pos < contracts.size() && contracts[pos].id == s.cid) return &contracts[pos];
+  return contract_by_id(s.cid);
+}
+
+const Contract* Game::_slot_contract(const TodaySchedule::Slot& s) const {
+  return const_cast<Game*>(this)->_slot_contract(s);
+}
+
 std::optional<TimetableEntry> Game::_next_leg(const Bus& bus) const {
-  for (TimetableEntry& e : legs_for(bus, day)) {
-    const Contract* c = contract_by_id(e.cid);
-    if (c && !marked(*c, e.li)) return std::move(e);
+  for (const TodaySchedule::Slot& s : _today().for_bus(bus.id)) {
+    const Contract* c = _slot_contract(s);
+    if (!c || c->bus_id != bus.id || marked(*c, s.li)) continue;
+    const Leg& l = c->legs[static_cast<size_t>(s.li)];
+    return TimetableEntry{c->id, s.li, l.time, l.from, l.to, c->pax};
   }
   return std::nullopt;
 }
