@@ -1,0 +1,44 @@
+#include "big_company.h"
+
+#include <array>
+
+#include "data.h"
+
+namespace nw::test {
+
+void grow_company(Game& g, uint64_t seed, BigCompanySize size) {
+  g.rng.seed(seed);
+  g.new_game();
+  g.money = 2'000'000'000;
+  g.reputation = 90.0;
+  for (const District& d : DISTRICTS) g.unlock_district(d.key);
+
+  // Enough large buses for the biggest groups, small ones for the rest.
+  static constexpr std::array<std::string_view, 4> models{"large", "mid", "large", "mini"};
+  for (size_t i = 0; g.buses.size() < static_cast<size_t>(size.buses); ++i) {
+    g.buy_bus(models[i % models.size()]);
+  }
+  for (const Bus& b : std::vector<Bus>(g.buses)) {
+    if (b.driver_id >= 0) continue;
+    if (g.candidates.empty()) g._refresh_candidates();
+    const int did = g.candidates.front().id;
+    g.hire(did);
+    g.assign_driver(b.id, did);
+  }
+
+  g.offers.clear();
+  while (g.contracts.size() < static_cast<size_t>(size.contracts)) {
+    Contract offer = g._make_offer(g._pick(g.available_types()));
+    const int id = offer.id;
+    g.offers.push_back(std::move(offer));
+    g.accept_offer(id);
+  }
+  g.offers.clear();
+  while (g.offers.size() < static_cast<size_t>(size.offers)) {
+    g.offers.push_back(g._make_offer(g._pick(g.available_types())));
+  }
+  g.money = 80'000'000;
+  g.speed = 1;
+}
+
+}  // namespace nw::test
