@@ -102,6 +102,8 @@ void Game::_end_day() {
     }
   }
 
+  _schedule_changed();  // a new day, and fewer contracts
+
   // Last days.
   std::vector<DialogueLine> last_days;
   for (const Contract& c : contracts) {

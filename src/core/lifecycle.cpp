@@ -55,6 +55,7 @@ void Game::new_game() {
   today_income = 0;
   unlocked = {"d1"};
   speed = 0;
+  _schedule_changed();  // a whole new list of contracts
 
   buses.push_back(_make_bus("mid"));
   Driver first = _make_driver(3);

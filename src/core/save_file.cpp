@@ -759,6 +759,7 @@ bool Game::load_game() {
   buses = std::move(s.buses);
   drivers = std::move(s.drivers);
   contracts = std::move(s.contracts);
+  _schedule_changed();
   offers = std::move(s.offers);
   candidates = std::move(s.candidates);
   logs = std::move(s.logs);
