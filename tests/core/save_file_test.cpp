@@ -405,6 +405,27 @@ TEST(SaveFile, LoadingRunsTheClockAndStampsTheLog) {
   EXPECT_EQ(c.g.logs.size(), m.g.logs.size() + 1);
 }
 
+TEST(SaveFile, ALoadedCompanyRunsOnItsOwnTimetable) {
+  TempDir dir;
+  Company c;
+  c.g.save_path = dir.file("save.json");
+  const int bid = c.bus_with_driver().id;
+  c.contract({{"apt1", "co2", 465}, {"co2", "apt1", 1110}}, bid);
+  ASSERT_EQ(c.g._next_leg(*c.g.bus_by_id(bid))->time, 465);
+  ASSERT_TRUE(c.g.save_game());
+
+  // The same contract, but its legs now run in the other order of the day.
+  json j = json::parse(slurp(c.g.save_path));
+  j["contracts"][0]["legs"] = json::parse(
+      R"([{"from": "apt1", "to": "co2", "time": 700}, {"from": "co2", "to": "apt1", "time": 600}])");
+  spit(c.g.save_path, j.dump());
+  ASSERT_TRUE(c.g.load_game());
+  const auto next = c.g._next_leg(*c.g.bus_by_id(bid));
+  ASSERT_TRUE(next.has_value());
+  EXPECT_EQ(next->li, 1);
+  EXPECT_EQ(next->time, 600);
+}
+
 TEST(SaveFile, AFailedWriteLeavesTheOldSaveAndSaysSo) {
   TempDir dir;
   MidDay m;
