@@ -9,6 +9,8 @@
 
 #include "records.h"
 
+class QPainter;
+
 namespace nw::ui {
 
 class Portrait : public QWidget {
@@ -22,9 +24,18 @@ class Portrait : public QWidget {
   QString expr = QStringLiteral("normal");
   QString art_id;
   QColor bg{0xdf, 0xe7, 0xf1};
+  // Where "art/portraits/<art id>_<expression>.png" is looked up: the packaged
+  // resources, or a folder when images are tried out before they are packaged.
+  QString art_root = QStringLiteral(":/");
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // The packaged image for the art id and expression (or its "_normal" image),
+  // drawn over the portrait square; false when there is none.
+  bool draw_image(QPainter& p) const;
+  void draw_face(QPainter& p) const;
 };
 
 }  // namespace nw::ui
