@@ -2,7 +2,9 @@
 // time, a typewriter, and the clock stopped while a line is shown.
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "records.h"
@@ -14,6 +16,13 @@ class Game;
 namespace nw::ui {
 
 class Portrait;
+
+namespace dialogue_parts {
+class Caption;
+class TypedText;
+class Frame;
+class Dim;
+}  // namespace dialogue_parts
 
 class DialogueBox : public QWidget {
   Q_OBJECT
@@ -37,10 +46,46 @@ class DialogueBox : public QWidget {
   const std::vector<DialogueLine>& queue() const;
   QString shown_text() const;  // the part of the line revealed so far
   QWidget* panel() const;
+  QString name_text() const;       // the speaker's name as shown
+  QStringList text_lines() const;  // the line's text as laid out, one entry per row
+  double hint_alpha() const;       // 0 while typing, pulsing once the line is complete
+
+  // The monotonic millisecond clock that phases the hint's pulse.
+  void set_clock(std::function<qint64()> now_ms);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void _next();
+  void _end_cooldown();
+  void tap();
+  void apply_fonts();
+  void lay_out();
+
+  Game& game_;
+  std::vector<DialogueLine> queue_;
+  double _shown = 0.0;
+  double _cooldown = 0.0;
+  double scale_ = 1.0;
+  double inset_left_ = 12.0;
+  double inset_right_ = 12.0;
+  std::function<qint64()> clock_;
+
+  dialogue_parts::Dim* dim_;
+  dialogue_parts::Frame* panel_;
+  Portrait* portrait_;
+  dialogue_parts::Caption* name_label_;
+  dialogue_parts::TypedText* text_label_;
+  dialogue_parts::Caption* hint_;
 };
 
 }  // namespace nw::ui
