@@ -248,10 +248,18 @@ std::vector<int> Autopilot::take_offers() {
     g_.accept_offer(id);
     const Contract* taken = g_.contract_by_id(id);
     if (!taken) continue;
-    // The desk dispatches by its own rule; keep the bus chosen here, which
-    // also leaves time for the stricter margin.
-    if (taken->bus_id != pick.bus_id) g_.assign_bus(id, pick.bus_id);
-    by_bus_[pick.bus_id].push_back(id);
+    // The desk dispatches by its own rule. Its bus stays when it passes the
+    // test here too (moving a contract costs the player a step); otherwise the
+    // contract goes to the bus chosen here.
+    int bus = taken->bus_id;
+    const Bus* chosen = g_.bus_by_id(bus);
+    if (bus != pick.bus_id &&
+        (!chosen || chosen->driver_id < 0 ||
+         !fits(*chosen, c, c.start, std::min(c.end, c.start + HORIZON_DAYS - 1)))) {
+      g_.assign_bus(id, pick.bus_id);
+      bus = pick.bus_id;
+    }
+    by_bus_[bus].push_back(id);
   }
   return unserved;
 }
