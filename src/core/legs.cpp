@@ -25,8 +25,13 @@ void Game::_complete_leg(Bus& bus) {
   if (!c) return;
   const int li = bus.job.li;
   if (li < 0 || static_cast<size_t>(li) >= c->legs.size()) return;
-  remove_value(c->doing, li);
-  c->done.push_back(li);
+  // A trip still on the road at midnight was set out for yesterday: the day's
+  // fresh marks hold nothing of it, and today's leg of the same index is yet to
+  // run. Such a trip is paid, but marks nothing.
+  if (contains(c->doing, li)) {
+    remove_value(c->doing, li);
+    c->done.push_back(li);
+  }
 
   const int late = bus.job.late;
   int64_t pay = c->pay;

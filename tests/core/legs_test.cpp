@@ -67,6 +67,18 @@ TEST(Completion, HalfPayIsTruncatedToWholeWon) {
   EXPECT_EQ(a.c.g.today_income, 500);
 }
 
+TEST(Completion, OfATripStillOnTheRoadAtMidnightLeavesTodaysLegToRun) {
+  Arrived a(0);
+  a.contract()->doing.clear();  // midnight emptied the marks while the bus drove
+  a.c.g.day = 2;
+  a.c.g._complete_leg(a.bus());
+  EXPECT_EQ(a.c.g.today_income, 100000);
+  EXPECT_TRUE(a.contract()->done.empty());
+  a.c.g.minute = 450 + 46;
+  a.c.g._check_missed();  // today's leg 0 is still owed, and missed when nobody comes
+  EXPECT_EQ(a.contract()->missed, std::vector<int>{0});
+}
+
 TEST(Completion, OfAContractThatIsGonePaysAndWritesNothing) {
   Arrived a(0);
   a.c.g.contracts.clear();
