@@ -180,7 +180,7 @@ void UpdateChecker::_on_completed(QNetworkReply::NetworkError result, int respon
                                   const QByteArray& body) {
   if (result != QNetworkReply::NoError || response_code != 200) return;
   const UpdateInfo info = parse_update(body, _installed_code, apk_prefix());
-  if (!info.empty()) emit update_available(info);
+  if (!info.empty()) Q_EMIT update_available(info);
 }
 
 UpdateInfo UpdateChecker::parse_update(const QByteArray& raw, qint64 installed_code,
