@@ -1,5 +1,3 @@
-// Before any Qt header: Qt defines `emit` as an empty macro, which would
-// swallow the name of Event::emit.
 #include "game.h"
 
 #include "main_screen.h"
@@ -167,7 +165,8 @@ void MainScreen::_frame() {
   const qint64 now = clock_ns();
   const double dt = static_cast<double>(now - last_ns_) / 1e9;
   last_ns_ = now;
-  step_frame(std::clamp(dt, 0.0, MAX_FRAME_DT));
+  last_frame_dt = std::clamp(dt, 0.0, MAX_FRAME_DT);
+  step_frame(last_frame_dt);
 }
 
 void MainScreen::on_application_state(Qt::ApplicationState state) {
@@ -621,8 +620,26 @@ void MainScreen::_refresh_lists() {
   } else {
     _update_bus_info();
   }
-  // The view keeps its place, as far as the new content reaches.
-  if (scroll) scroll->verticalScrollBar()->setValue(at);
+  if (!scroll) return;
+  // The view keeps its place, as far as the new content reaches. New items
+  // would only show with the next turn of the event loop, and a layout pass
+  // before that would find the list empty and scroll it to the top: show
+  // them and lay the page out now.
+  QLayout* list = scroll->widget()->layout();
+  std::function<void(QLayout*)> show_items = [&](QLayout* l) {
+    for (int i = 0; i < l->count(); ++i) {
+      QLayoutItem* item = l->itemAt(i);
+      if (QWidget* w = item->widget()) {
+        if (!w->testAttribute(Qt::WA_WState_ExplicitShowHide)) w->show();
+      } else if (QLayout* sub = item->layout()) {
+        show_items(sub);
+      }
+    }
+  };
+  show_items(list);
+  list->activate();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  scroll->verticalScrollBar()->setValue(at);
 }
 
 void MainScreen::_show_page(const QString& name) {
@@ -716,6 +733,7 @@ void MainScreen::_notice(const DialogueLine& line) {
   col->addWidget(_wrap(qs(line.text), 20, C_TEXT));
   row->addLayout(col, 1);
   notice_box->addWidget(card);
+  card->show();
   notices_.push_back(Notice{card, 0.0, false, {}});
   while (notices_.size() > static_cast<size_t>(NOTICE_MAX)) {
     // The oldest goes at once, without its fade; the others keep their time.

@@ -89,6 +89,8 @@ class MainScreen : public QWidget {
   void _frame();
   // The monotonic clock the frames measure with, in nanoseconds; tests set it.
   std::function<qint64()> clock_ns;
+  // The elapsed seconds the last timed frame simulated.
+  double last_frame_dt = 0.0;
   // The application's state changes: Inactive and Suspended save and stop the
   // frames, Active restarts them with a fresh clock.
   void on_application_state(Qt::ApplicationState state);

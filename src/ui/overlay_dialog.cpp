@@ -208,7 +208,7 @@ void OverlayDialog::close_dialog() {
   } else if (parentWidget()) {
     parentWidget()->setFocus(Qt::PopupFocusReason);
   }
-  emit closed();
+  Q_EMIT closed();
   deleteLater();
 }
 

@@ -484,7 +484,7 @@ void OptionList::pick(int index) {
   setCurrentIndex(index);
   shown_ = index;
   block.unblock();
-  emit picked(itemData(index).toInt());
+  Q_EMIT picked(itemData(index).toInt());
 }
 
 void OptionList::rescale() {

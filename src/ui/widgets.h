@@ -24,6 +24,7 @@ namespace nw::ui {
 // a word only when that word alone is wider than the line (Korean words
 // included), reports its height for a width, and takes the spare width.
 class Label : public QWidget, public Scaled {
+  Q_OBJECT
  public:
   Label(const Theme& theme, const QString& text = {}, QWidget* parent = nullptr);
 
@@ -78,6 +79,7 @@ class Label : public QWidget, public Scaled {
 
 // A push button that paints one look per state. The text may hold "\n".
 class Button : public QAbstractButton, public Scaled {
+  Q_OBJECT
  public:
   enum State { normal, hover, pressed, disabled };
 
@@ -122,6 +124,7 @@ void set_button_color(Button* button, const QColor& color);
 // rectangle (a widget cannot paint outside itself); the content margin is the
 // look's pad plus the shadow.
 class Panel : public QWidget, public Scaled {
+  Q_OBJECT
  public:
   Panel(const Theme& theme, const Look& look, QWidget* parent = nullptr);
 
@@ -136,6 +139,8 @@ class Panel : public QWidget, public Scaled {
   // While set, the panel paints this picture at the given opacity instead of
   // itself and its children (which the caller hides): a fade without effects.
   void set_snapshot(const QPixmap& picture, double opacity);
+  bool has_snapshot() const { return !snapshot_.isNull(); }
+  double snapshot_opacity() const { return snapshot_opacity_; }
 
   void rescale() override;
 
@@ -203,6 +208,7 @@ class OptionList : public QComboBox, public Scaled {
 // and, over it, the fill look across the part of the width the value reaches.
 // No text; ignores the pointer.
 class ProgressBar : public QWidget, public Scaled {
+  Q_OBJECT
  public:
   explicit ProgressBar(const Theme& theme, QWidget* parent = nullptr);
 
