@@ -1,6 +1,6 @@
 # The README's commands. Each does its own set-up on a fresh Debian 12 machine:
 # missing packages, configure, build; later runs rebuild only what changed.
-.PHONY: all deps build run test test-asan screenshots clean
+.PHONY: all deps build run test test-asan screenshots fuzz clean
 
 all: build
 
@@ -30,5 +30,14 @@ screenshots: build
 	cmake --build build --target nuriwheel-screenshots
 	NW_SHOTS_DIR=$(CURDIR)/build/screenshots QT_QPA_PLATFORM=offscreen build/bin/nuriwheel-screenshots
 
+FUZZ_SECONDS ?= 60
+
+build-fuzz/build.ninja: | deps
+	cmake --preset fuzz
+
+fuzz: deps build-fuzz/build.ninja
+	cmake --build build-fuzz --target fuzz-load-game fuzz-parse-update
+	tools/run-fuzz.sh $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

@@ -1,0 +1,66 @@
+// Arbitrary bytes as a save file. Whatever loads must save and load again to the
+// same company.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "game.h"
+
+namespace {
+
+std::string scratch(const char* name) {
+  static const std::string dir = [] {
+    std::string d = "/tmp/nuriwheel-fuzz-" + std::to_string(::getpid());
+    std::string cmd = "mkdir -p " + d;
+    if (std::system(cmd.c_str()) != 0) std::abort();
+    return d;
+  }();
+  return dir + "/" + name;
+}
+
+void same_company(const nw::Game& a, const nw::Game& b) {
+  const bool same = a.money == b.money && a.reputation == b.reputation && a.day == b.day &&
+                    a.minute == b.minute && a.buses == b.buses && a.drivers == b.drivers &&
+                    a.contracts == b.contracts && a.offers == b.offers &&
+                    a.candidates == b.candidates && a.next_id == b.next_id &&
+                    a.today_income == b.today_income && a.unlocked == b.unlocked &&
+                    a.logs.size() + 1 >= b.logs.size();
+  if (!same) {
+    std::fprintf(stderr, "a saved and loaded company differs from the one saved\n");
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string first = scratch("save.json");
+  {
+    std::ofstream f(first, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  std::ostringstream out;
+  nw::Game a(first);
+  a.out = &out;
+  if (!a.load_game()) return 0;
+
+  const std::string second = scratch("again.json");
+  a.save_path = second;
+  if (!a.save_game()) std::abort();
+  nw::Game b(second);
+  b.out = &out;
+  if (!b.load_game()) {
+    std::fprintf(stderr, "a company the game saved does not load again\n");
+    std::abort();
+  }
+  same_company(a, b);
+
+  // The loaded company must also run: a day of its clock.
+  b.save_path.clear();
+  for (int i = 0; i < 1440; ++i) b._step_minute();
+  return 0;
+}

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs each fuzz target for the given number of seconds (default 60), starting
+# from the saved games of the tests and a few manifests. A finding fails the run
+# and leaves its input in build-fuzz/findings/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+bin=build-fuzz/bin
+mkdir -p build-fuzz/findings build-fuzz/corpus/save build-fuzz/corpus/manifest
+cp tests/core/fixtures/*.json build-fuzz/corpus/save/
+cp fuzz/corpus/manifest/* build-fuzz/corpus/manifest/
+
+run() {
+  local target=$1 corpus=$2
+  echo "fuzzing $target for ${seconds}s" >&2
+  "$bin/$target" "build-fuzz/corpus/$corpus" -max_total_time="$seconds" -timeout=20 \
+    -rss_limit_mb=2048 -close_fd_mask=3 -print_final_stats=1 \
+    -artifact_prefix="build-fuzz/findings/$target-"
+}
+run fuzz-load-game save
+run fuzz-parse-update manifest
