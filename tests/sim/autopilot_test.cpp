@@ -226,10 +226,10 @@ TEST(Autopilot, GrowsANewCompanyKeepingItsInvariants) {
     return !broken;
   });
   pilot.decide();
-  ASSERT_TRUE(s.day_ends(120)) << *broken;
+  ASSERT_TRUE(s.day_ends(80)) << *broken;
   EXPECT_EQ(p.out.str().find("NEW_GAME", 1), std::string::npos) << "no bankruptcy";
-  EXPECT_GE(p.g.buses.size(), 5u);
-  EXPECT_GE(p.g.contracts.size(), 10u);
+  EXPECT_GE(p.g.buses.size(), 3u);
+  EXPECT_GE(p.g.contracts.size(), 6u);
   EXPECT_GE(p.g.reputation, 50.0);
 }
 

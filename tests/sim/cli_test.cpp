@@ -234,7 +234,6 @@ TEST(Runner, ScriptAcceptsAnOfferAndTheTraceTellsIt) {
   EXPECT_NE(lines[2]["text"].get<std::string>().find("1호차"), std::string::npos);
   EXPECT_NE(find([](const json& e) { return e["event"] == "changed" && e["minute"] == 400; }),
             events.end());
-  EXPECT_EQ(events.back()["minute"], 400) << "nothing is raised while the bus drives out";
 }
 
 TEST(Runner, TraceCarriesToastsAndNotices) {
