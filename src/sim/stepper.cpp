@@ -1,5 +1,7 @@
 #include "stepper.h"
 
+#include <utility>
+
 namespace nw::sim {
 
 bool Stepper::step() {
@@ -34,10 +36,11 @@ bool Stepper::day_ends(long n) {
 }
 
 bool Stepper::until(int day, int minute) {
-  while (game_.day < day || (game_.day == day && game_.minute < minute)) {
-    const int before = game_.day;
+  auto now = [this] { return std::pair{game_.day, game_.minute}; };
+  while (now() < std::pair{day, minute}) {
+    const auto before = now();
     if (!step()) return false;
-    if (game_.day < before) break;
+    if (now() < before) break;  // the clock went back: a new company began
   }
   return !stopped_;
 }

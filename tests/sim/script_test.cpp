@@ -111,6 +111,22 @@ TEST(ScriptRun, StepsTheClockAsAsked) {
   EXPECT_NE(err.str().find("line 1"), std::string::npos) << err.str();
 }
 
+// Waiting for a moment of a company that went bankrupt on the way would wait
+// in the new company, perhaps for ever; the wait ends with the old company.
+TEST(ScriptRun, UntilEndsWhenANewGameBegins) {
+  test::Company c;
+  c.g.minute = 1400;
+  c.g.money = -4'990'000;
+  c.bus_with_driver();  // the day's wages tip it over
+  Stepper s(c.g);
+  std::ostringstream err;
+  ASSERT_TRUE(run(c, s, "until 30 06:00\n", err));
+  EXPECT_EQ(c.out(), "NEW_GAME\n");
+  EXPECT_EQ(c.g.day, 1);
+  EXPECT_EQ(s.settled_day_ends(), 1);
+  EXPECT_NE(err.str().find("line 1"), std::string::npos) << err.str();
+}
+
 TEST(ScriptRun, EachOperationReachesTheGameWithItsArguments) {
   struct Case {
     const char*
