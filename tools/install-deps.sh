@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev fonts-nanum
   xvfb xauth
+  librsvg2-bin desktop-file-utils libxml2-utils openssl
 )
 
 missing=()
