@@ -14,9 +14,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -722,8 +724,33 @@ bool Game::save_game() {
   return write_atomically(save_path, text);
 }
 
+namespace {
+
+// A write cut short (the process killed, the power gone) leaves its temporary
+// file "<save>.XXXXXX" beside an intact save. Nothing else in the folder
+// carries that shape; remove them so they don't pile up over the years.
+void remove_torn_writes(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path save(path);
+  const std::string prefix = save.filename().string() + ".";
+  std::error_code ec;
+  const fs::path dir = save.has_parent_path() ? save.parent_path() : fs::path(".");
+  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const bool temp_shape =
+        std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                    [](unsigned char ch) { return std::isalnum(ch); });
+    if (temp_shape && e.is_regular_file(ec)) fs::remove(e.path(), ec);
+  }
+}
+
+}  // namespace
+
 bool Game::load_game() {
-  if (save_path.empty() || !exists(save_path)) return false;
+  if (save_path.empty()) return false;
+  remove_torn_writes(save_path);
+  if (!exists(save_path)) return false;
 
   Fault fault;
   std::optional<Saved> saved;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -522,6 +523,32 @@ TEST(SaveFile, OldSavesStillLoad) {
     ASSERT_TRUE(c.g.save_game());
     EXPECT_EQ(Game::_intify(json::parse(slurp(c.g.save_path))), Game::_intify(json::parse(text)));
   }
+}
+
+}  // namespace
+}  // namespace nw
+
+namespace nw {
+namespace {
+
+TEST(SaveFile, WritesCutShortLeaveNothingBehindAtTheNextStart) {
+  TempDir dir;
+  const std::string save = dir.file("save.json");
+  Company c;
+  c.g.save_path = save;
+  ASSERT_TRUE(c.g.save_game());
+  for (const char* name : {"save.json.a1B2c3", "save.json.zzzzzz"}) spit(dir.file(name), "{\"mon");
+  for (const char* name : {"save.json.broken", "save.json.bak", "other.json.a1B2c3", "notes.txt"}) {
+    spit(dir.file(name), "keep");
+  }
+  Game g(save);
+  std::ostringstream out;
+  g.out = &out;
+  ASSERT_TRUE(g.load_game());
+  std::set<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir.path)) left.insert(e.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"save.json", "save.json.broken", "save.json.bak",
+                                         "other.json.a1B2c3", "notes.txt"}));
 }
 
 }  // namespace

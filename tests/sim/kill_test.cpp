@@ -1,0 +1,81 @@
+// A phone may kill the game at any moment, also in the middle of a save. Runs the
+// runner with the autopilot (which saves after every change) and kills it
+// without warning again and again: the company on disk must always load, never
+// be set aside as unreadable, and never go back in time.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "game.h"
+#include "scratch.h"
+
+namespace nw {
+namespace {
+
+namespace fs = std::filesystem;
+
+pid_t spawn_runner(const std::string& save) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDOUT_FILENO);
+    ::dup2(null, STDERR_FILENO);
+    ::execl(NW_SIM_BINARY, NW_SIM_BINARY, "--save", save.c_str(), "--autopilot", "--days", "100000",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return pid;
+}
+
+TEST(KillDuringSave, TheSavedCompanyAlwaysLoadsAndNeverGoesBack) {
+  test::ScratchDir dir;
+  const std::string save = dir.file("save.json");
+  std::mt19937 rng(2026);
+  std::uniform_int_distribution<int> delay_ms(5, 120);
+  std::pair<int, int> last{0, 0};  // day, minute of the last company seen on disk
+  int progressed = 0;
+  int torn = 0;  // kills that cut a write short: its temporary file lies beside the save
+
+  for (int kill = 0; kill < 200; ++kill) {
+    const pid_t pid = spawn_runner(save);
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(rng)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+      const std::string name = e.path().filename().string();
+      if (name.size() == std::string("save.json.XXXXXX").size() &&
+          name.rfind("save.json.", 0) == 0) {
+        ++torn;
+        break;
+      }
+    }
+    if (!fs::exists(save)) continue;  // killed before its first save
+
+    ASSERT_FALSE(fs::exists(save + ".broken")) << "after kill " << kill;
+    Game g(save);
+    std::ostringstream out;
+    g.out = &out;
+    ASSERT_TRUE(g.load_game()) << "after kill " << kill;
+    const std::pair<int, int> now{g.day, g.minute};
+    ASSERT_GE(now, last) << "after kill " << kill;
+    progressed += now > last;
+    last = now;
+  }
+  EXPECT_GT(progressed, 100);  // the kills fell while the company was running
+  EXPECT_GT(torn, 0);          // and some in the middle of a write
+  std::cerr << "kills in the middle of a write: " << torn << " of 200\n";
+}
+
+}  // namespace
+}  // namespace nw
