@@ -213,10 +213,12 @@ void MainScreen::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Back:
       // Back closes the topmost dialog; on the bare screen it leaves the game
       // (closing saves).
-      if (OverlayDialog* top = OverlayDialog::top(this))
+      if (OverlayDialog* top = OverlayDialog::top(this)) {
         top->close_dialog();
-      else
+      } else {
+        if (!isWindow()) save_now();  // a window saves in its own closeEvent
         window()->close();
+      }
       break;
     default: QWidget::keyPressEvent(event); return;
   }
@@ -411,7 +413,16 @@ void MainScreen::_build() {
   col->addWidget(page_area_, 1);
   col->addWidget(_build_tabs());
 
-  // Layer 3: the toast.
+  // The notice area; touches pass through to the map beneath.
+  notice_area = new QWidget(this);
+  notice_area->setAttribute(Qt::WA_TransparentForMouseEvents);
+  notice_box = new QVBoxLayout(notice_area);
+  theme.set_margins(notice_box, QMarginsF());
+  theme.set_spacing(notice_box, 8);
+  notice_box->addStretch(1);  // cards sit at the bottom and grow upward
+
+  // The toast, above the notice cards: the day's result arrives together
+  // with the day's notices, and a card must not hide the answer to a tap.
   toast_label = new Label(theme, QString(), this);
   theme.set_font(toast_label, 24);
   toast_label->set_color(Qt::white);
@@ -421,15 +432,7 @@ void MainScreen::_build() {
   toast_label->setAttribute(Qt::WA_TransparentForMouseEvents);
   toast_label->hide();
 
-  // Layer 4: the notice area; touches pass through to the map beneath.
-  notice_area = new QWidget(this);
-  notice_area->setAttribute(Qt::WA_TransparentForMouseEvents);
-  notice_box = new QVBoxLayout(notice_area);
-  theme.set_margins(notice_box, QMarginsF());
-  theme.set_spacing(notice_box, 8);
-  notice_box->addStretch(1);  // cards sit at the bottom and grow upward
-
-  // Layer 5: the dialogue box, last, over everything.
+  // The dialogue box, last, over everything.
   dialog = new DialogueBox(game, this);
 }
 
@@ -711,10 +714,6 @@ void MainScreen::_toast(const QString& text) {
   toast_label->set_opacity(1.0);
   _place_layers();
   toast_label->show();
-  toast_label->raise();
-  notice_area->raise();
-  dialog->raise();
-  for (OverlayDialog* d : OverlayDialog::open_dialogs(this)) d->raise();
 }
 
 void MainScreen::_notice(const DialogueLine& line) {
