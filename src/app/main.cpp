@@ -23,7 +23,9 @@ int main(int argc, char** argv) {
 #if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
   screen.showFullScreen();
 #else
-  // A phone's shape on the desktop; the window may be resized freely.
+  // A phone's shape on the desktop; the window may be resized freely, down to
+  // the narrowest width whose status bar still holds its speed buttons.
+  screen.setMinimumSize(400, 600);
   screen.resize(540, 960);
   screen.show();
 #endif
