@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -206,68 +207,127 @@ constexpr int64_t limit_of() {
 }
 
 // ---- writing ----
-
-template <class T>
-ojson encode(const T& value);
+//
+// Straight into the text, compact, in the keys' order: the game saves after
+// every change, and a tree of JSON values per save cost more than the rules
+// of a whole frame.
 
 class Writer {
  public:
-  ojson obj = ojson::object();
+  explicit Writer(std::string& out) : out_(out) {}
 
   template <class T>
   void operator()(const char* key, const T& value) {
-    obj[key] = encode(value);
+    write_key(key);
+    write(value);
   }
   template <class T>
   void operator()(const char* key, const T& value, Catalogue) {
-    obj[key] = encode(value);
+    (*this)(key, value);
   }
   template <class T>
   void optional(const char* key, const T& value, Catalogue = {}) {
     if constexpr (is_optional<T>::value) {
-      if (value) obj[key] = encode(*value);
+      if (value) (*this)(key, *value);
     } else {
-      obj[key] = encode(value);
+      (*this)(key, value);
     }
   }
   void flag(const char* key, bool value) {
-    if (value) obj[key] = true;
+    if (value) (*this)(key, true);
   }
+
+  template <class T>
+  void object(const T& record) {
+    out_ += '{';
+    first_ = true;
+    keys(*this, record);
+    out_ += '}';
+    first_ = false;
+  }
+
+  template <class T>
+  void write(const T& value) {
+    if constexpr (is_vector<T>::value) {
+      out_ += '[';
+      for (size_t i = 0; i < value.size(); ++i) {
+        if (i > 0) out_ += ',';
+        write(value[i]);
+      }
+      out_ += ']';
+    } else if constexpr (std::is_same_v<T, Point>) {
+      out_ += '[';
+      write(value.x);
+      out_ += ',';
+      write(value.y);
+      out_ += ']';
+    } else if constexpr (std::is_same_v<T, BusState>) {
+      write_text(to_text(value));
+    } else if constexpr (std::is_same_v<T, Job>) {
+      write_job(value);
+    } else if constexpr (std::is_same_v<T, bool>) {
+      out_ += value ? "true" : "false";
+    } else if constexpr (std::is_floating_point_v<T>) {
+      // The JSON library's own spelling of reals (shortest exact, "100.0").
+      out_ += ojson(value).dump();
+    } else if constexpr (std::is_integral_v<T>) {
+      char buf[24];
+      const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+      out_.append(buf, end);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      write_text(value);
+    } else {
+      const bool outer_first = first_;
+      object(value);
+      first_ = outer_first;
+    }
+  }
+
+ private:
+  void write_key(const char* key) {
+    if (!first_) out_ += ',';
+    first_ = false;
+    out_ += '"';
+    out_ += key;
+    out_ += "\":";
+  }
+
+  // Texts that need no escaping go as they are; any other goes through the
+  // JSON library, which also replaces a stray byte that is not UTF-8.
+  void write_text(std::string_view text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char ch) {
+      const auto u = static_cast<unsigned char>(ch);
+      return u >= 0x20 && u < 0x80 && ch != '"' && ch != '\\';
+    });
+    if (plain) {
+      out_ += '"';
+      out_ += text;
+      out_ += '"';
+    } else {
+      out_ += ojson(std::string(text)).dump(-1, ' ', false, ojson::error_handler_t::replace);
+    }
+  }
+
+  void write_job(const Job& job) {
+    out_ += '{';
+    first_ = true;
+    if (job.has_cid()) {
+      (*this)("cid", job.cid);
+      (*this)("li", job.li);
+      write_key("phase");
+      write_text(to_text(job.phase));
+      (*this)("late", job.late);
+    } else if (job.phase == Phase::ret) {
+      write_key("phase");
+      write_text(to_text(job.phase));
+    }
+    out_ += '}';
+    first_ = false;
+  }
+
+  std::string& out_;
+  bool first_ = true;
 };
-
-ojson encode_job(const Job& job) {
-  ojson j = ojson::object();
-  if (job.has_cid()) {
-    j["cid"] = job.cid;
-    j["li"] = job.li;
-    j["phase"] = to_text(job.phase);
-    j["late"] = job.late;
-  } else if (job.phase == Phase::ret) {
-    j["phase"] = to_text(job.phase);
-  }
-  return j;
-}
-
-template <class T>
-ojson encode(const T& value) {
-  if constexpr (is_vector<T>::value) {
-    ojson a = ojson::array();
-    for (const auto& e : value) a.push_back(encode(e));
-    return a;
-  } else if constexpr (std::is_same_v<T, Point>) {
-    return ojson::array({value.x, value.y});
-  } else if constexpr (std::is_same_v<T, BusState>) {
-    return ojson(to_text(value));
-  } else if constexpr (std::is_same_v<T, Job>) {
-    return encode_job(value);
-  } else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
-    return ojson(value);
-  } else {
-    Writer w;
-    keys(w, value);
-    return std::move(w.obj);
-  }
-}
 
 // ---- reading ----
 
@@ -661,8 +721,27 @@ std::optional<std::string> read_text(const std::string& path) {
 }
 
 // Parses and checks a whole file; the company on success, the fault otherwise.
+// Whole-valued reals below 10^15 become integers of the same value, in place:
+// the reader yields every number of a file that spells them "100.0" as a real.
+void intify_in_place(json& value) {
+  switch (value.type()) {
+    case json::value_t::number_float: {
+      const double v = value.get<double>();
+      if (std::trunc(v) == v && std::fabs(v) < 1e15) value = static_cast<int64_t>(v);
+      return;
+    }
+    case json::value_t::array:
+    case json::value_t::object:
+      for (json& e : value) intify_in_place(e);
+      return;
+    default:
+      // Integers the reader already gave exactly, texts, booleans and null.
+      return;
+  }
+}
+
 std::optional<Saved> parse_company(const std::string& text, Fault& fault) {
-  const json root = json::parse(text, nullptr, false);
+  json root = json::parse(text, nullptr, false);
   if (root.is_discarded()) {
     fault.set("not JSON");
     return std::nullopt;
@@ -679,9 +758,9 @@ std::optional<Saved> parse_company(const std::string& text, Fault& fault) {
     fault.set("nested too deeply");
     return std::nullopt;
   }
-  const json restored = Game::_intify(root);
+  intify_in_place(root);
   Saved s;
-  Reader r(restored, fault);
+  Reader r(root, fault);
   company_keys(r, s);
   if (!r.ok || !check_links(s, fault)) return std::nullopt;
   return s;
@@ -690,37 +769,21 @@ std::optional<Saved> parse_company(const std::string& text, Fault& fault) {
 }  // namespace
 
 json Game::_intify(const json& value) {
-  switch (value.type()) {
-    case json::value_t::number_float: {
-      const double v = value.get<double>();
-      if (std::trunc(v) == v && std::fabs(v) < 1e15) return json(static_cast<int64_t>(v));
-      return value;
-    }
-    case json::value_t::array: {
-      json a = json::array();
-      for (const json& e : value) a.push_back(_intify(e));
-      return a;
-    }
-    case json::value_t::object: {
-      json o = json::object();
-      for (const auto& [k, e] : value.items()) o[k] = _intify(e);
-      return o;
-    }
-    default:
-      // Integers the reader already gave exactly, texts, booleans and null.
-      return value;
-  }
+  json restored = value;
+  intify_in_place(restored);
+  return restored;
 }
 
 bool Game::save_game() {
   if (save_path.empty())
     return false;  // saving is off (tests, or a file that must not be overwritten)
-  Writer w;
-  w.obj["v"] = 1;
+  std::string text;
+  text.reserve(1 << 16);
+  text += '{';
+  Writer w(text);
+  w("v", 1);
   company_keys(w, std::as_const(*this));
-  // Every text the game holds is UTF-8; replacing rather than throwing keeps a
-  // save from failing on one stray byte.
-  const std::string text = w.obj.dump(-1, ' ', false, ojson::error_handler_t::replace);
+  text += '}';
   return write_atomically(save_path, text);
 }
 
