@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   screen.showFullScreen();
 #else
   // A phone's shape on the desktop; the window may be resized freely, down to
-  // the narrowest width whose status bar still holds its speed buttons.
+  // a size at which the layout still holds together.
   screen.setMinimumSize(400, 600);
   screen.resize(540, 960);
   screen.show();

@@ -285,6 +285,24 @@ TEST(MainScreenLayout, ThePhoneLayoutAtHalfSizeAndBack) {
   EXPECT_EQ(s.w->toast_label->width(), 660);
 }
 
+TEST(MainScreenLayout, TheSmallestDesktopWindowHoldsTheStatusBar) {
+  // 400 × 600 is the desktop window's least size; with long figures the
+  // reputation line and the five buttons still fit side by side.
+  Screen s({400, 600}, [](nw::test::Company& c) {
+    c.g.reputation = 100;
+    c.g.money = -4'999'999'999;
+    for (int i = 0; i < 12; ++i) c.bus_with_driver();
+  });
+  QCoreApplication::processEvents();
+  EXPECT_EQ(s.w->hud_rep->text(), QStringLiteral("평판 100 · 버스 12 · 계약 0"));
+  Button* help = s.w->help_button;
+  EXPECT_LE(help->mapTo(s.w.get(), QPoint(help->width(), 0)).x(), 400);
+  EXPECT_LE(s.w->hud_rep->mapTo(s.w.get(), QPoint(s.w->hud_rep->width(), 0)).x(),
+            s.w->speed_buttons[0]->mapTo(s.w.get(), QPoint(0, 0)).x());
+  EXPECT_LE(s.w->hud_time->mapTo(s.w.get(), QPoint(s.w->hud_time->width(), 0)).x(),
+            s.w->hud_money->mapTo(s.w.get(), QPoint(0, 0)).x());
+}
+
 TEST(MainScreenToast, FullForASecondAndAHalfThenFades) {
   Screen s({540, 960}, empty);
   s.w->_toast(QStringLiteral("운행 중인 버스는 팔 수 없어요"));
