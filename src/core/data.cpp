@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -30,9 +30,36 @@ constexpr Location NO_PLACE{"", "", "", 0, 0, 0, ""};
 
 }  // namespace
 
-const Location* find_loc(std::string_view key) {
-  return find_key(LOCATIONS, key);
+namespace {
+
+// Every place key is told apart by its length with its first and last letters;
+// a table of those gives the row at once (the clock looks places up for every
+// bus in every minute), and a full comparison confirms it.
+constexpr size_t KEY_LEN = 16;
+constexpr size_t key_slot(std::string_view key) {
+  auto letter = [](char ch) -> size_t {
+    if (ch >= 'a' && ch <= 'z') return static_cast<size_t>(ch - 'a');
+    if (ch >= '0' && ch <= '9') return 26 + static_cast<size_t>(ch - '0');
+    return 36;
+  };
+  return (key.size() * 37 + letter(key.front())) * 37 + letter(key.back());
 }
+
+}  // namespace
+
+const Location* find_loc(std::string_view key) {
+  static const std::vector<int8_t> rows = [] {
+    std::vector<int8_t> r(KEY_LEN * 37 * 37, -1);
+    for (size_t i = 0; i < LOCATIONS.size(); ++i)
+      r[key_slot(LOCATIONS[i].key)] = static_cast<int8_t>(i);
+    return r;
+  }();
+  if (key.empty() || key.size() >= KEY_LEN) return nullptr;
+  const int8_t row = rows[key_slot(key)];
+  if (row < 0 || LOCATIONS[static_cast<size_t>(row)].key != key) return nullptr;
+  return &LOCATIONS[static_cast<size_t>(row)];
+}
+
 const District* find_district(std::string_view key) {
   return find_key(DISTRICTS, key);
 }

@@ -48,6 +48,7 @@ TEST(Catalogue, EveryPlaceLiesInsideItsDistrict) {
   std::set<std::string_view> keys;
   for (const Location& l : LOCATIONS) {
     EXPECT_TRUE(keys.insert(l.key).second) << l.key;
+    EXPECT_EQ(find_loc(l.key), &l) << l.key;
     const District* d = find_district(l.d);
     ASSERT_NE(d, nullptr) << l.key;
     EXPECT_GE(l.x, d->ox) << l.key;
@@ -66,7 +67,10 @@ TEST(Catalogue, EveryPlaceLiesInsideItsDistrict) {
 }
 
 TEST(Catalogue, UnknownKeysGiveAnEmptyPlace) {
-  EXPECT_EQ(find_loc("nowhere"), nullptr);
+  for (const char* key :
+       {"nowhere", "", "depo", "depott", "Depot", "ap_hotel3", "a_very_long_place_key"}) {
+    EXPECT_EQ(find_loc(key), nullptr) << key;
+  }
   EXPECT_EQ(loc("nowhere").name, "");
   EXPECT_EQ(loc("nowhere").kind, "");
   EXPECT_EQ(loc_pos("nowhere"), (Point{0, 0}));
