@@ -1,0 +1,473 @@
+// The contracts page as a player uses it: offer and contract cards, the bus
+// list of a contract, the preview of an offer on every bus, the cancellation.
+#include "page_screen.h"
+
+#include "data.h"
+#include "dialogue_box.h"
+
+using namespace nw;
+using namespace nw::test;
+
+namespace {
+
+const QString CONTRACTS = QStringLiteral("contracts");
+
+// Two legs a day between a flat and a firm: 07:30 there, 18:00 back.
+std::vector<Leg> commute(int morning = 450) {
+  return {{"apt1", "co1", morning}, {"co1", "apt1", 1080}};
+}
+
+}  // namespace
+
+TEST(ContractsPage, AcceptingAnOfferThroughItsCard) {
+  std::string client;
+  PageScreen s([&client](Company& c) {
+    c.bus_with_driver("mid");
+    c.g.offers.push_back(c.offer(commute()));
+    client = c.g.offers.back().client.name;
+  });
+  s.open("contracts");
+  EXPECT_EQ(outline(s.list()),
+            (QStringList{"새 계약 제안", "[card]", "진행 중인 계약", "아직 없어요."}));
+
+  s.click(button(s.page(), QStringLiteral("계약하기")));
+  ASSERT_EQ(s.game->contracts.size(), 1u);
+  EXPECT_EQ(s.w->hud_rep->text(), QStringLiteral("평판 50 · 버스 1 · 계약 1"));
+  // The page follows in the next frame, not in the middle of the tap.
+  EXPECT_NE(button(s.page(), QStringLiteral("계약하기")), nullptr);
+  s.frame();
+  EXPECT_EQ(outline(s.list()),
+            (QStringList{"새 계약 제안", "지금은 제안이 없어요. 내일 새 제안이 들어와요.",
+                         "진행 중인 계약", "[card]"}));
+  Panel* card = cards(s.list()).front();
+  EXPECT_NE(label(card, qs(client)), nullptr);
+  EXPECT_EQ(button(card, QStringLiteral("계약하기")), nullptr);
+  EXPECT_EQ(s.game->contracts.front().bus_id, s.game->buses.front().id);
+
+  // The client, the first run and the dispatch: three lines, the first shown.
+  ASSERT_EQ(s.said.size(), 1u);
+  ASSERT_EQ(s.said[0].size(), 3u);
+  EXPECT_TRUE(s.w->dialog->is_showing());
+  ASSERT_EQ(s.w->dialog->queue().size(), 2u);
+  EXPECT_EQ(s.w->dialog->queue()[0].text, s.said[0][1].text);
+  EXPECT_EQ(s.w->dialog->queue()[1].text, s.said[0][2].text);
+  s.frame(5.0);
+  EXPECT_EQ(s.w->dialog->shown_text(), qs(s.said[0][0].text));
+}
+
+TEST(ContractsPage, TheAcceptButtonFollowsTheReputation) {
+  // An event offer asks for reputation 45.
+  PageScreen s([](Company& c) {
+    c.bus_with_driver("large");
+    c.g.offers.push_back(c.offer(commute(), "event", 30, 200000, 6));
+  });
+  ASSERT_EQ(s.game->offers.front().min_rep, 45);
+  s.open("contracts");
+  struct Case {
+    double rep;
+    const char* text;
+    bool enabled;
+  };
+  for (const Case c : {Case{44.9, "평판 45 필요", false}, Case{45.0, "계약하기", true}}) {
+    s.game->reputation = c.rep;
+    s.rebuild();
+    Panel* card = cards(s.list()).front();
+    Button* accept = button(card, QString::fromUtf8(c.text));
+    ASSERT_NE(accept, nullptr) << c.rep;
+    EXPECT_EQ(accept->isEnabled(), c.enabled) << c.rep;
+    EXPECT_EQ(button(card, QString::fromUtf8(c.enabled ? "평판 45 필요" : "계약하기")), nullptr);
+  }
+  // A tap on the disabled button does nothing.
+  s.game->reputation = 44.9;
+  s.rebuild();
+  s.click(button(s.page(), QStringLiteral("평판 45 필요")));
+  s.frame();
+  EXPECT_TRUE(s.game->contracts.empty());
+  EXPECT_EQ(s.game->offers.size(), 1u);
+  EXPECT_TRUE(s.toasts.empty());
+}
+
+TEST(ContractsPage, WithoutBusesEveryCardSaysSo) {
+  PageScreen s([](Company& c) {
+    c.g.offers.push_back(c.offer(commute(), "commute", 12));
+    c.contract(commute(), -1, "academy", 9);
+  });
+  s.open("contracts");
+  Panel* offer = cards(s.list())[0];
+  EXPECT_NE(
+      label(offer, QStringLiteral("※ 12명이 타야 해서 지금 버스(최대 0석)로는 운행할 수 없어요. "
+                                  "계약하려면 더 큰 버스가 필요해요.")),
+      nullptr);
+  // The warning does not stop the player from taking the offer.
+  EXPECT_TRUE(button(offer, QStringLiteral("계약하기"))->isEnabled());
+
+  Panel* contract = cards(s.list())[1];
+  const QList<OptionList*> lists = live<OptionList>(contract);
+  ASSERT_EQ(lists.size(), 1);
+  EXPECT_EQ(option_texts(lists[0]), QStringList{QStringLiteral("미배차")});
+  EXPECT_EQ(lists[0]->current_id(), -1);
+  EXPECT_NE(label(contract, QStringLiteral("※ 배차가 필요해요!")), nullptr);
+
+  s.click(button(offer, QStringLiteral("버스 일정 보기")));
+  OverlayDialog* d = s.dialog();
+  ASSERT_NE(d, nullptr);
+  EXPECT_NE(label(d, QStringLiteral("보유 버스가 없어요.")), nullptr);
+  // The title and the three lines above the buses; no bus card.
+  EXPECT_EQ(texts(d).size(), 5) << texts(d).join(QLatin1Char('|')).toStdString();
+}
+
+TEST(ContractsPage, ASeatWarningOnlyWhenNoBusIsBigEnough) {
+  PageScreen s([](Company& c) {
+    c.bus_with_driver("mini");
+    c.bus_with_driver("mid");
+    c.g.offers.push_back(c.offer(commute(), "commute", 29));
+    c.g.offers.push_back(c.offer(commute(), "commute", 30));
+  });
+  s.open("contracts");
+  const QList<Panel*> offers = cards(s.list());
+  EXPECT_EQ(label_starting(offers[0], QStringLiteral("※ ")), nullptr);
+  EXPECT_NE(
+      label_starting(offers[1], QStringLiteral("※ 30명이 타야 해서 지금 버스(최대 29석)로는")),
+      nullptr);
+}
+
+TEST(ContractsPage, PeriodLinesAndRunCounts) {
+  PageScreen s([](Company& c) { c.bus_with_driver("mid"); });
+  Company maker;  // makes the records; the screen's game holds them
+  const QString legs =
+      QStringLiteral("\n  07:30  푸른마을아파트 → 한빛전자\n  18:00  한빛전자 → 푸른마을아파트");
+  struct Case {
+    const char* what;
+    int minute;
+    std::function<Contract()> make;
+    bool offer;
+    QString text;
+    int runs;
+  };
+  const Case cases[] = {
+      // Monday 06:00: the 07:30 pickup is still 90 minutes away, today counts.
+      {"today", 360, [&] { return maker.offer(commute()); }, true,
+       QStringLiteral("평일 · 오늘 시작 · 약 2주 · 20명") + legs, 20},
+      // 60 minutes ahead is still today; 59 is not.
+      {"exactly an hour", 390, [&] { return maker.offer(commute()); }, true,
+       QStringLiteral("평일 · 오늘 시작 · 약 2주 · 20명") + legs, 20},
+      {"59 minutes", 391, [&] { return maker.offer(commute()); }, true,
+       QStringLiteral("평일 · 내일 시작 · 약 2주 · 20명") + legs, 18},
+      {"a later start", 1380,
+       [&] {
+         Contract o = maker.offer(commute());
+         o.start = 4;
+         return o;
+       },
+       true, QStringLiteral("평일 · 4일차 시작 · 약 2주 · 20명") + legs, 14},
+      // The airport shuttle runs every day of the week.
+      {"every day", 360,
+       [&] {
+         Contract o = maker.offer(commute(), "airport");
+         o.days = {0, 1, 2, 3, 4, 5, 6};
+         return o;
+       },
+       true, QStringLiteral("매일 · 오늘 시작 · 약 2주 · 20명") + legs, 28},
+      {"one day", 360, [&] { return maker.offer(commute(), "event", 20, 100000, 6); }, true,
+       QStringLiteral("6일차(토) 하루 · 20명") + legs, 2},
+      {"a contract", 700, [&] { return maker.offer(commute()); }, false,
+       QStringLiteral("평일 · 1일차~14일차 · 20명") + legs, 20},
+      {"a one-day contract", 700, [&] { return maker.offer(commute(), "tour", 20, 100000, 7); },
+       false, QStringLiteral("7일차(일) 하루 · 20명") + legs, 2},
+  };
+  for (const Case& c : cases) {
+    s.game->offers.clear();
+    s.game->contracts.clear();
+    s.game->minute = c.minute;
+    Contract record = c.make();
+    (c.offer ? s.game->offers : s.game->contracts).push_back(record);
+    EXPECT_EQ(s.w->_schedule_text(record), c.text) << c.what;
+    EXPECT_EQ(s.w->_total_runs(record), c.runs) << c.what;
+  }
+
+  // The card shows both, the pay line with the whole term's pay.
+  s.game->minute = 360;
+  s.game->contracts.clear();
+  s.game->offers = {maker.offer(commute())};
+  s.game->offers.front().renewal = true;
+  s.open("contracts");
+  Panel* card = cards(s.list()).front();
+  EXPECT_NE(label(card, QStringLiteral("평일 · 오늘 시작 · 약 2주 · 20명") + legs), nullptr);
+  EXPECT_NE(label(card, QStringLiteral("1회 100,000원  (총 20회 ≈ 2,000,000원)")), nullptr);
+  EXPECT_NE(label(card, QStringLiteral("%1일차까지 응답").arg(s.game->offers.front().expires)),
+            nullptr);
+  // A renewal carries its type and "재계약".
+  EXPECT_NE(label(card, QStringLiteral("출퇴근")), nullptr);
+  EXPECT_NE(label(card, QStringLiteral("재계약")), nullptr);
+}
+
+TEST(ContractsPage, TheStatusLineTurnsRedWithStrikes) {
+  PageScreen s([](Company& c) {
+    c.contract(commute(), -1);
+    c.contract(commute(), -1).strikes = 2;
+  });
+  s.open("contracts");
+  const QList<Panel*> list = cards(s.list());
+  ASSERT_EQ(list.size(), 2);
+  Label* clean = label(list[0], QStringLiteral("1회 100,000원"));
+  Label* warned = label(list[1], QStringLiteral("1회 100,000원  ·  경고 2/3"));
+  ASSERT_NE(clean, nullptr);
+  ASSERT_NE(warned, nullptr);
+  EXPECT_EQ(clean->color(), QColor(0x2e, 0x7d, 0x32));
+  EXPECT_EQ(warned->color(), QColor(0xc6, 0x28, 0x28));
+}
+
+TEST(ContractsPage, TheBusListOffersOnlyBusesThatSeatEveryone) {
+  int large = -1, mid = -1;
+  PageScreen s([&](Company& c) {
+    c.bus_with_driver("mini");
+    mid = c.bus_with_driver("mid").id;
+    large = c.bus_with_driver("large").id;
+    c.contract(commute(), large, "commute", 20);
+  });
+  s.open("contracts");
+  OptionList* buses = live<OptionList>(cards(s.list()).front()).front();
+  EXPECT_EQ(option_texts(buses), (QStringList{"미배차", "1호차 미니버스 15석 (좌석 부족)",
+                                              "2호차 중형버스 29석", "3호차 대형버스 45석"}));
+  EXPECT_FALSE(buses->item_enabled(1));
+  EXPECT_TRUE(buses->item_enabled(2));
+  EXPECT_EQ(buses->current_id(), large);
+
+  // The small bus cannot be picked.
+  s.pick(buses, 1);
+  s.frame();
+  EXPECT_EQ(s.game->contracts.front().bus_id, large);
+
+  s.pick(live<OptionList>(cards(s.list()).front()).front(), 2);
+  EXPECT_EQ(s.game->contracts.front().bus_id, mid);
+  s.frame();
+  buses = live<OptionList>(cards(s.list()).front()).front();
+  EXPECT_EQ(buses->current_id(), mid);
+  EXPECT_EQ(label(s.page(), QStringLiteral("※ 배차가 필요해요!")), nullptr);
+
+  s.pick(buses, 0);
+  EXPECT_EQ(s.game->contracts.front().bus_id, -1);
+  s.frame();
+  EXPECT_EQ(live<OptionList>(cards(s.list()).front()).front()->current_id(), -1);
+  EXPECT_NE(label(s.page(), QStringLiteral("※ 배차가 필요해요!")), nullptr);
+}
+
+TEST(ContractsPage, CancellingBeforeAndAfterTheFirstRun) {
+  std::string client;
+  PageScreen s([&client](Company& c) {
+    // The first pickup is at 06:30: the driver sets out at once.
+    Bus& b = c.bus_with_driver("mid");
+    client = c.contract({{"depot", "station", 390}}, b.id).client.name;
+  });
+  s.open("contracts");
+  const double rep = s.game->reputation;
+
+  s.click(button(s.page(), QStringLiteral("계약 해지")));
+  OverlayDialog* d = s.dialog();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->title_label()->text(), QStringLiteral("계약 해지"));
+  EXPECT_EQ(
+      d->message_label()->text(),
+      qs(client) +
+          QStringLiteral("\n출퇴근 계약을 해지할까요?\n\n위약금 없음 (아직 시작 전) · 평판 -1"));
+  EXPECT_EQ(d->ok_button()->text(), QStringLiteral("해지"));
+  EXPECT_EQ(d->ok_button()->look(Button::normal).fill, QColor(0xe5, 0x39, 0x35));
+  ASSERT_NE(d->cancel_button(), nullptr);
+  EXPECT_EQ(d->cancel_button()->text(), QStringLiteral("취소"));
+
+  // "취소" changes nothing and the dialog goes.
+  s.click(d->cancel_button());
+  EXPECT_EQ(s.dialog(), nullptr);
+  EXPECT_EQ(s.game->contracts.size(), 1u);
+
+  // Opened before the first run, the clock runs on beneath it until the bus
+  // is at work; the confirm then charges the fine of a started contract.
+  s.click(button(s.page(), QStringLiteral("계약 해지")));
+  d = s.dialog();
+  ASSERT_NE(d, nullptr);
+  s.game->set_speed(1);
+  const Contract& c = s.game->contracts.front();
+  for (int i = 0; i < 4000 && c.doing.empty() && c.done.empty(); ++i) s.w->step_frame(0.1);
+  ASSERT_FALSE(c.doing.empty() && c.done.empty()) << "the first run never began";
+  s.game->set_speed(0);
+  const int64_t before = s.game->money;
+  EXPECT_TRUE(d->message_label()->text().contains(QStringLiteral("위약금 없음 (아직 시작 전)")));
+  s.click(d->ok_button());
+  EXPECT_TRUE(s.game->contracts.empty());
+  EXPECT_EQ(s.game->money, before - 200000);
+  EXPECT_DOUBLE_EQ(s.game->reputation, rep - 3);
+}
+
+TEST(ContractsPage, TheCancelDialogOfAStartedContract) {
+  PageScreen s([](Company& c) {
+    c.g.day = 3;
+    c.contract(commute(), -1, "school");
+  });
+  s.open("contracts");
+  s.click(button(s.page(), QStringLiteral("계약 해지")));
+  ASSERT_NE(s.dialog(), nullptr);
+  EXPECT_TRUE(s.dialog()->message_label()->text().endsWith(QStringLiteral(
+      "\n등하교 계약을 해지할까요?\n\n위약금 200,000원 (1회 보수의 2배) · 평판 -3")));
+  // A contract that is gone opens nothing.
+  s.dialog()->close_dialog();
+  s.settle();
+  s.w->_ask_cancel(9999);
+  EXPECT_EQ(s.dialog(), nullptr);
+}
+
+TEST(ContractsPage, ThePreviewShowsEveryBusAndTheOffersDays) {
+  PageScreen s([](Company& c) {
+    // A weekday 08:00 run already on the first bus.
+    Bus& busy = c.bus_with_driver("mid");
+    c.contract({{"apt1", "co1", 480}}, busy.id);
+    c.bus_with_driver("mini");  // too small for 20
+    c.bus("large");             // no driver
+    c.bus_with_driver("large");
+    c.g.offers.push_back(c.offer({{"apt2", "co2", 480}}));
+  });
+  s.open("contracts");
+  s.click(button(s.page(), QStringLiteral("버스 일정 보기")));
+  OverlayDialog* d = s.dialog();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->title_label()->text(), QStringLiteral("계약 전 버스 일정"));
+  EXPECT_EQ(d->ok_button()->text(), QStringLiteral("닫기"));
+  EXPECT_EQ(d->cancel_button(), nullptr);
+  EXPECT_EQ(d->wanted_size(), QSizeF(680, 700));
+  const double scale = s.w->theme.scale();
+  auto* view = qobject_cast<QScrollArea*>(d->content());
+  ASSERT_NE(view, nullptr);
+  EXPECT_GE(view->minimumWidth(), static_cast<int>(600 * scale));
+  EXPECT_GE(view->minimumHeight(), static_cast<int>(540 * scale));
+
+  // Monday 06:00 with an 08:00 pickup: the term starts today.
+  EXPECT_NE(label(d, QStringLiteral("신규 계약 · 20명 · 1일차부터")), nullptr);
+  EXPECT_NE(label(d, QStringLiteral("운행 시간: 08:00")), nullptr);
+  EXPECT_NE(label(d, QStringLiteral("1호차 · 중형버스")), nullptr);
+  EXPECT_NE(label(d, QStringLiteral("시간 겹침 · 1일 08:00→08:00")), nullptr);
+  EXPECT_NE(label(d, QStringLiteral("좌석 부족 (15석)")), nullptr);
+  EXPECT_NE(label(d, QStringLiteral("기사 없음")), nullptr);
+  Label* ok = label(d, QStringLiteral("배차 가능"));
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(ok->color(), QColor(0x2e, 0x7d, 0x32));
+  EXPECT_EQ(label(d, QStringLiteral("기사 없음"))->color(), QColor(0xc6, 0x28, 0x28));
+  // Seven days from the first: Monday to Friday run, the weekend does not.
+  QStringList busy_rows, free_rows;
+  for (Panel* p : d->findChildren<Panel*>()) {
+    if (p->accent_width() <= 0) continue;  // the dialog's own body, not a bus card
+    if (label(p, QStringLiteral("1호차 · 중형버스")))
+      for (const QString& t : texts(p))
+        if (t.contains(QStringLiteral("신규"))) busy_rows.push_back(t);
+    if (label(p, QStringLiteral("배차 가능")))
+      for (const QString& t : texts(p))
+        if (t.contains(QStringLiteral("신규"))) free_rows.push_back(t);
+  }
+  EXPECT_EQ(busy_rows,
+            (QStringList{"1일(월)  기존 08:00  |  신규 08:00", "2일(화)  기존 08:00  |  신규 08:00",
+                         "3일(수)  기존 08:00  |  신규 08:00", "4일(목)  기존 08:00  |  신규 08:00",
+                         "5일(금)  기존 08:00  |  신규 08:00"}));
+  EXPECT_EQ(free_rows.size(), 5);
+  EXPECT_EQ(free_rows.value(0), QStringLiteral("1일(월)  기존 없음  |  신규 08:00"));
+
+  // The preview changes nothing; "닫기" closes it.
+  s.click(d->ok_button());
+  EXPECT_EQ(s.dialog(), nullptr);
+  EXPECT_EQ(s.game->contracts.size(), 1u);
+  EXPECT_EQ(s.game->offers.size(), 1u);
+}
+
+TEST(ContractsPage, PreviewDayRowsFromASaturdayAndOfAOneDayOffer) {
+  struct Case {
+    const char* what;
+    int offer_date;
+    QStringList rows;
+  };
+  const Case cases[] = {
+      // Friday 23:00: the term would start on Saturday, day 6; the rows show
+      // its first seven days, of which Monday to Friday run.
+      {"weekdays",
+       0,
+       {"8일(월)  기존 없음  |  신규 07:30, 18:00", "9일(화)  기존 없음  |  신규 07:30, 18:00",
+        "10일(수)  기존 없음  |  신규 07:30, 18:00", "11일(목)  기존 없음  |  신규 07:30, 18:00",
+        "12일(금)  기존 없음  |  신규 07:30, 18:00"}},
+      {"one day", 7, {"7일(일)  기존 없음  |  신규 07:30, 18:00"}},
+  };
+  for (const Case& c : cases) {
+    PageScreen s([&c](Company& co) {
+      co.g.day = 5;
+      co.g.minute = 1380;
+      co.bus_with_driver("mid");
+      Contract o = co.offer(commute(), c.offer_date ? "tour" : "commute", 20, 100000, c.offer_date);
+      if (!c.offer_date) o.start = 6;
+      co.g.offers.push_back(o);
+    });
+    s.open("contracts");
+    s.click(button(s.page(), QStringLiteral("버스 일정 보기")));
+    ASSERT_NE(s.dialog(), nullptr) << c.what;
+    QStringList rows;
+    for (const QString& t : texts(s.dialog()))
+      if (t.contains(QStringLiteral("  |  "))) rows.push_back(t);
+    EXPECT_EQ(rows, c.rows) << c.what;
+    EXPECT_NE(label(s.dialog(),
+                    QStringLiteral("신규 계약 · 20명 · %1일차부터").arg(c.offer_date ? 7 : 6)),
+              nullptr)
+        << c.what;
+  }
+}
+
+TEST(ContractsPage, ThePreviewClashRule) {
+  PageScreen s([](Company& c) { c.bus_with_driver("mid"); });
+  Company maker;
+  Bus& bus = s.game->buses.front();
+  auto record = [&](std::vector<Leg> legs, int start, int end) {
+    Contract c = maker.offer(std::move(legs));
+    c.start = start;
+    c.end = end;
+    return c;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Contract> on_bus;
+    Contract preview;
+    QString clash;
+  };
+  const Case cases[] = {
+      {"nothing else on the bus", {}, record(commute(), 1, 14), QString()},
+      // 07:30 flat → firm takes 68 minutes; 08:00 from the firm cannot be met.
+      {"two legs of the offer",
+       {},
+       record({{"apt1", "co1", 450}, {"co1", "apt1", 480}}, 2, 14),
+       QStringLiteral("2일 07:30→08:00")},
+      // The bus's own work starts on day 10, beyond the first week.
+      {"beyond the first week",
+       {record({{"apt1", "co1", 420}}, 10, 20)},
+       record({{"apt1", "co1", 450}}, 1, 14),
+       QStringLiteral("10일 07:00→07:30")},
+      // Just in time: 07:00 + 5 + 68 + 5 + 0 = 08:18, within 10 of 08:08.
+      {"just in time", {}, record({{"apt1", "co1", 420}, {"co1", "apt1", 488}}, 1, 14), QString()},
+      {"a minute late",
+       {},
+       record({{"apt1", "co1", 420}, {"co1", "apt1", 487}}, 1, 14),
+       QStringLiteral("1일 07:00→08:07")},
+  };
+  for (const Case& c : cases) {
+    s.game->contracts.clear();
+    for (Contract k : c.on_bus) {
+      k.bus_id = bus.id;
+      s.game->contracts.push_back(k);
+    }
+    EXPECT_EQ(s.w->_preview_conflict(c.preview, bus), c.clash) << c.what;
+  }
+  EXPECT_EQ(s.w->_preview_times(record(commute(), 1, 14)), (QStringList{"07:30", "18:00"}));
+}
+
+TEST(ContractsPage, DecliningAndAPreviewOfAnOfferThatIsGone) {
+  PageScreen s([](Company& c) { c.g.offers.push_back(c.offer(commute())); });
+  s.open("contracts");
+  const int oid = s.game->offers.front().id;
+  s.click(button(s.page(), QStringLiteral("거절")));
+  EXPECT_TRUE(s.game->offers.empty());
+  s.frame();
+  EXPECT_EQ(cards(s.list()).size(), 0);
+  s.w->_show_offer_schedule(oid);
+  EXPECT_EQ(s.dialog(), nullptr);
+}

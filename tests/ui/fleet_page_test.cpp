@@ -1,0 +1,200 @@
+// The fleet page as a player uses it: the bus cards with their condition,
+// schedule, clash warning, driver list, service and sale, and the purchases.
+#include "page_screen.h"
+
+#include "data.h"
+
+using namespace nw;
+using namespace nw::test;
+
+namespace {
+
+Panel* bus_card(PageScreen& s, int i) {
+  return cards(s.list()).value(i);
+}
+
+ui::ProgressBar* bar_of(Panel* card) {
+  const QList<ui::ProgressBar*> bars = live<ui::ProgressBar>(card);
+  return bars.size() == 1 ? bars.front() : nullptr;
+}
+
+}  // namespace
+
+TEST(FleetPage, TheConditionBarAndTheServiceButton) {
+  PageScreen s([](Company& c) { c.bus_with_driver("mid"); });
+  s.open("fleet");
+  struct Case {
+    double condition;
+    const char* label;
+    QColor fill;
+    const char* service;
+    bool can_service;
+  };
+  const Case cases[] = {
+      {100, "차량 상태 100%", QColor(0x43, 0xa0, 0x47), "정비 0원", false},
+      {60, "차량 상태 60%", QColor(0x43, 0xa0, 0x47), "정비 600,000원", true},
+      {59.9, "차량 상태 59%", QColor(0xfb, 0x8c, 0x00), "정비 601,500원", true},
+      {35, "차량 상태 35%", QColor(0xfb, 0x8c, 0x00), "정비 975,000원", true},
+      // (100 - 34.9) × 15000 is a hair below 976,500 in binary and is cut.
+      {34.9, "차량 상태 34%", QColor(0xe5, 0x39, 0x35), "정비 976,499원", true},
+  };
+  for (const Case& c : cases) {
+    s.game->buses.front().condition = c.condition;
+    s.rebuild();
+    Panel* card = bus_card(s, 0);
+    ASSERT_NE(card, nullptr);
+    EXPECT_NE(label(card, QString::fromUtf8(c.label)), nullptr) << c.condition;
+    ui::ProgressBar* bar = bar_of(card);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->fill().fill, c.fill) << c.condition;
+    EXPECT_EQ(bar->background().fill, QColor(0xec, 0xef, 0xf1));
+    EXPECT_DOUBLE_EQ(bar->fraction(), c.condition / 100);
+    EXPECT_TRUE(bar->testAttribute(Qt::WA_TransparentForMouseEvents));
+    Button* service = button(card, QString::fromUtf8(c.service));
+    ASSERT_NE(service, nullptr) << c.condition;
+    EXPECT_EQ(service->isEnabled(), c.can_service) << c.condition;
+  }
+  // The bar's fill is what the player sees: sample its middle.
+  s.game->buses.front().condition = 34.9;
+  s.rebuild();
+  ui::ProgressBar* bar = bar_of(bus_card(s, 0));
+  const QImage picture = bar->grab().toImage();
+  EXPECT_EQ(picture.pixelColor(picture.width() / 6, picture.height() / 2),
+            QColor(0xe5, 0x39, 0x35));
+  EXPECT_EQ(picture.pixelColor(picture.width() * 5 / 6, picture.height() / 2),
+            QColor(0xec, 0xef, 0xf1));
+}
+
+TEST(FleetPage, ServiceAndSaleCallTheirOperations) {
+  PageScreen s([](Company& c) {
+    c.bus_with_driver("mid").condition = 80;
+    c.bus("mini");
+  });
+  s.open("fleet");
+  const int64_t money = s.game->money;
+  s.click(button(bus_card(s, 0), QStringLiteral("정비 300,000원")));
+  EXPECT_EQ(s.game->money, money - 300000);
+  EXPECT_DOUBLE_EQ(s.game->buses.front().condition, 100.0);
+  s.frame();
+  EXPECT_FALSE(button(bus_card(s, 0), QStringLiteral("정비 0원"))->isEnabled());
+
+  // The sale needs no confirmation.
+  s.click(button(bus_card(s, 1), QStringLiteral("매각")));
+  ASSERT_EQ(s.game->buses.size(), 1u);
+  s.frame();
+  EXPECT_EQ(outline(s.list()).mid(0, 3), (QStringList{"보유 차량", "[card]", "중고 버스 구매"}));
+}
+
+TEST(FleetPage, TheHeadlineStatusAndNoBuses) {
+  PageScreen s([](Company& c) { c.bus_with_driver("large"); });
+  s.open("fleet");
+  Panel* card = bus_card(s, 0);
+  EXPECT_NE(label(card, QStringLiteral("1호차  대형버스")), nullptr);
+  EXPECT_NE(label(card, QStringLiteral("45석")), nullptr);
+  EXPECT_NE(label(card, qs(s.game->bus_status_text(s.game->buses.front()))), nullptr);
+  EXPECT_EQ(card->accent(), QColor(0x8e, 0x24, 0xaa));
+
+  s.game->buses.clear();
+  s.rebuild();
+  EXPECT_EQ(outline(s.list()),
+            (QStringList{"보유 차량", "중고 버스 구매", "[card]", "[card]", "[card]"}));
+}
+
+TEST(FleetPage, TheScheduleSwitchesToTomorrowAfterTenAtNight) {
+  PageScreen s([](Company& c) {
+    Bus& b = c.bus_with_driver("mid");
+    c.contract({{"apt1", "co1", 450}, {"co1", "apt1", 1080}}, b.id, "commute", 20, 100000, 1);
+    c.contract({{"station", "hall", 600}}, b.id, "event", 20, 100000, 2);
+    c.bus_with_driver("mini");
+  });
+  s.open("fleet");
+  struct Case {
+    int minute;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1320, "오늘 일정: \n  07:30 푸른마을아파트→한빛전자\n  18:00 한빛전자→푸른마을아파트"},
+      {1321, "오늘 일정: \n  10:00 중앙역→컨벤션센터"},
+  };
+  for (const Case& c : cases) {
+    s.game->minute = c.minute;
+    s.rebuild();
+    EXPECT_NE(label(bus_card(s, 0), QString::fromUtf8(c.text)), nullptr) << c.minute;
+    EXPECT_NE(label(bus_card(s, 1), QStringLiteral("오늘 일정: 없음")), nullptr) << c.minute;
+  }
+}
+
+TEST(FleetPage, AClashIsWarnedOnItsBus) {
+  PageScreen s([](Company& c) {
+    Bus& b = c.bus_with_driver("mid");
+    // 68 minutes of road after a 07:30 pickup: the 08:00 run cannot be met.
+    c.contract({{"apt1", "co1", 450}}, b.id);
+    c.contract({{"co1", "apt1", 480}}, b.id);
+    c.bus_with_driver("mid");
+  });
+  s.open("fleet");
+  const std::string clash = s.game->conflict_text(s.game->buses.front());
+  ASSERT_FALSE(clash.empty());
+  Label* warning = label(bus_card(s, 0), QStringLiteral("※ ") + qs(clash));
+  ASSERT_NE(warning, nullptr);
+  EXPECT_EQ(warning->color(), QColor(0xc6, 0x28, 0x28));
+  EXPECT_EQ(label_starting(bus_card(s, 1), QStringLiteral("※ ")), nullptr);
+}
+
+TEST(FleetPage, TheDriverListNotesAnotherBusAndMovesTheDriver) {
+  std::string name;
+  int driver = -1;
+  PageScreen s([&](Company& c) {
+    c.bus("mid");
+    Bus& second = c.bus_with_driver("mini", "depot", 3);
+    driver = second.driver_id;
+    name = c.g.driver_by_id(driver)->name;
+  });
+  s.open("fleet");
+  OptionList* first = live<OptionList>(bus_card(s, 0)).front();
+  OptionList* second = live<OptionList>(bus_card(s, 1)).front();
+  EXPECT_EQ(option_texts(first),
+            (QStringList{QStringLiteral("없음"), qs(name) + QStringLiteral(" ★★★☆☆ (2호차)")}));
+  EXPECT_EQ(first->current_id(), -1);
+  EXPECT_EQ(option_texts(second),
+            (QStringList{QStringLiteral("없음"), qs(name) + QStringLiteral(" ★★★☆☆")}));
+  EXPECT_EQ(second->current_id(), driver);
+
+  // Picked on the first bus, the idle driver moves over.
+  s.pick(first, 1);
+  EXPECT_EQ(s.game->buses[0].driver_id, driver);
+  EXPECT_EQ(s.game->buses[1].driver_id, -1);
+  s.frame();
+  EXPECT_EQ(live<OptionList>(bus_card(s, 0)).front()->current_id(), driver);
+  EXPECT_EQ(option_texts(live<OptionList>(bus_card(s, 1)).front()).value(1),
+            qs(name) + QStringLiteral(" ★★★☆☆ (1호차)"));
+
+  // "없음" takes the driver off.
+  s.pick(live<OptionList>(bus_card(s, 0)).front(), 0);
+  EXPECT_EQ(s.game->buses[0].driver_id, -1);
+}
+
+TEST(FleetPage, APurchaseNeedsThePrice) {
+  PageScreen s([](Company& c) { c.g.money = 14'000'000; });
+  s.open("fleet");
+  const QList<Panel*> shop = cards(s.list());
+  ASSERT_EQ(shop.size(), 3);
+  EXPECT_NE(label(shop[1], QStringLiteral("중형버스 · 29석\n연료비 km당 380원")), nullptr);
+  EXPECT_TRUE(button(shop[0], QStringLiteral("8,000,000원\n구매"))->isEnabled());
+  EXPECT_TRUE(button(shop[1], QStringLiteral("14,000,000원\n구매"))->isEnabled());
+  EXPECT_FALSE(button(shop[2], QStringLiteral("24,000,000원\n구매"))->isEnabled());
+
+  s.game->money = 13'999'999;
+  s.rebuild();
+  EXPECT_FALSE(button(cards(s.list())[1], QStringLiteral("14,000,000원\n구매"))->isEnabled());
+
+  s.game->money = 14'000'000;
+  s.rebuild();
+  s.click(button(cards(s.list())[1], QStringLiteral("14,000,000원\n구매")));
+  ASSERT_EQ(s.game->buses.size(), 1u);
+  EXPECT_EQ(s.game->buses.front().model, "mid");
+  EXPECT_EQ(s.game->money, 0);
+  s.frame();
+  EXPECT_EQ(outline(s.list()).mid(0, 3), (QStringList{"보유 차량", "[card]", "중고 버스 구매"}));
+  EXPECT_FALSE(button(s.page(), QStringLiteral("8,000,000원\n구매"))->isEnabled());
+}

@@ -1,0 +1,201 @@
+// The game's screen on one of its list pages, driven as a player drives it:
+// taps through the window (so hit-testing and overlays count), frames with
+// chosen elapsed seconds, and the company in a temporary save file.
+#pragma once
+
+#include "game.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include "company.h"
+#include "dialogue_box.h"
+#include "main_screen.h"
+#include "overlay_dialog.h"
+#include "widgets.h"
+
+namespace nw::test {
+
+using ui::Button;
+using ui::Label;
+using ui::MainScreen;
+using ui::OptionList;
+using ui::OverlayDialog;
+using ui::Panel;
+
+inline QString qs(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+// Widgets under `root` that are still shown (a rebuild hides the old ones
+// before it destroys them).
+template <class W>
+QList<W*> live(QWidget* root) {
+  QList<W*> out;
+  for (W* w : root->findChildren<W*>())
+    if (!w->isHidden()) out.push_back(w);
+  return out;
+}
+
+inline QStringList texts(QWidget* root) {
+  QStringList out;
+  for (Label* l : live<Label>(root)) out.push_back(l->text());
+  return out;
+}
+
+inline Label* label(QWidget* root, const QString& text) {
+  for (Label* l : live<Label>(root))
+    if (l->text() == text) return l;
+  return nullptr;
+}
+
+inline Label* label_starting(QWidget* root, const QString& prefix) {
+  for (Label* l : live<Label>(root))
+    if (l->text().startsWith(prefix)) return l;
+  return nullptr;
+}
+
+inline Button* button(QWidget* root, const QString& text) {
+  for (Button* b : live<Button>(root))
+    if (b->text() == text) return b;
+  return nullptr;
+}
+
+inline QStringList option_texts(const OptionList* o) {
+  QStringList out;
+  for (int i = 0; i < o->count(); ++i) out.push_back(o->itemText(i));
+  return out;
+}
+
+// What a list holds, top to bottom: a label's text, or "[card]" for a card.
+inline QStringList outline(QLayout* list) {
+  QStringList out;
+  for (int i = 0; i < list->count(); ++i) {
+    QWidget* w = list->itemAt(i)->widget();
+    if (auto* l = qobject_cast<Label*>(w))
+      out.push_back(l->text());
+    else if (qobject_cast<Panel*>(w))
+      out.push_back(QStringLiteral("[card]"));
+    else if (!w)
+      out.push_back(QStringLiteral("[row]"));
+  }
+  return out;
+}
+
+inline QList<Panel*> cards(QLayout* list) {
+  QList<Panel*> out;
+  for (int i = 0; i < list->count(); ++i)
+    if (auto* p = qobject_cast<Panel*>(list->itemAt(i)->widget())) out.push_back(p);
+  return out;
+}
+
+struct PageScreen {
+  QTemporaryDir dir;
+  std::ostringstream out;
+  std::unique_ptr<Game> game;
+  std::unique_ptr<MainScreen> w;
+  std::vector<std::vector<DialogueLine>> said;
+  std::vector<std::string> toasts;
+
+  // With `setup`, that company is saved first and the start-up loads it;
+  // without, the start-up sets up a new game with its opening talk.
+  explicit PageScreen(const std::function<void(Company&)>& setup, QSize size = {540, 960}) {
+    if (setup) {
+      Company c;
+      setup(c);
+      c.g.save_path = path();
+      EXPECT_TRUE(c.g.save_game());
+    }
+    game = std::make_unique<Game>(path());
+    game->save_path = path();
+    game->out = &out;
+    game->rng.seed(11);
+    w = std::make_unique<MainScreen>(*game);
+    game->say.connect([this](const std::vector<DialogueLine>& l) { said.push_back(l); });
+    game->toast.connect([this](const std::string& t) { toasts.push_back(t); });
+    w->resize(size);
+    w->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    // The clock stands still unless a test lets it run.
+    w->_set_speed(0);
+  }
+
+  std::string path() const { return dir.filePath(QStringLiteral("save.json")).toStdString(); }
+
+  QVBoxLayout* box(const QString& page) const {
+    if (page == QStringLiteral("contracts")) return w->contracts_box;
+    if (page == QStringLiteral("fleet")) return w->fleet_box;
+    return w->staff_box;
+  }
+  QVBoxLayout* list() const { return box(w->current); }
+  QWidget* page() const { return w->pages[w->current]; }
+
+  // Lets the layouts settle and the destroyed widgets go.
+  static void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+  }
+  void frame(double dt = 0.0) {
+    w->step_frame(dt);
+    settle();
+  }
+  // The tab of `page`, tapped.
+  void open(const char* page) {
+    click(w->tab_buttons[QString::fromUtf8(page)]);
+    settle();
+    EXPECT_EQ(w->current, QString::fromUtf8(page));
+  }
+  // The game changed behind the page's back: the next frame shows it.
+  void rebuild() {
+    w->_refresh_lists();
+    settle();
+  }
+  // A tap on the centre of `target` as the window sees it; a target on a list
+  // page is scrolled into view first.
+  void click(QWidget* target) {
+    ASSERT_NE(target, nullptr);
+    if (QScrollArea* scroll = w->list_scrolls.value(w->current);
+        scroll && scroll->widget()->isAncestorOf(target)) {
+      scroll->ensureWidgetVisible(target, 0, 0);
+      settle();
+    }
+    const QPoint at = target->mapTo(w.get(), target->rect().center());
+    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, at);
+    settle();
+  }
+  // Opens a drop-down list with a tap and taps its item `index`.
+  void pick(OptionList* options, int index) {
+    click(options);
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr) << "the list did not open";
+    QAbstractItemView* view = options->view();
+    const QRect item = view->visualRect(view->model()->index(index, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+    settle();
+    if (QApplication::activePopupWidget()) options->hidePopup();  // a disabled item keeps it open
+    settle();
+  }
+  // Reads every line of the talk on screen to its end with taps, then lets
+  // the box's short after-talk pause pass.
+  void finish_talk() {
+    for (int i = 0; i < 100 && w->dialog->is_showing(); ++i) {
+      frame(10.0);
+      QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, w->rect().center());
+      settle();
+    }
+    EXPECT_FALSE(w->dialog->is_showing());
+    frame(0.5);
+  }
+  OverlayDialog* dialog() const { return OverlayDialog::top(w.get()); }
+};
+
+}  // namespace nw::test
