@@ -33,8 +33,9 @@ constexpr Location NO_PLACE{"", "", "", 0, 0, 0, ""};
 namespace {
 
 // Every place key is told apart by its length with its first and last letters;
-// a table of those gives the row at once (the clock looks places up for every
-// bus in every minute), and a full comparison confirms it.
+// a table of those, made when the program is compiled, gives the row at once
+// (the clock looks places up for every bus in every minute), and a full
+// comparison confirms it.
 constexpr size_t KEY_LEN = 16;
 constexpr size_t key_slot(std::string_view key) {
   auto letter = [](char ch) -> size_t {
@@ -45,19 +46,23 @@ constexpr size_t key_slot(std::string_view key) {
   return (key.size() * 37 + letter(key.front())) * 37 + letter(key.back());
 }
 
+constexpr auto LOCATION_ROWS = [] {
+  std::array<int8_t, KEY_LEN * 37 * 37> rows{};
+  for (int8_t& r : rows) r = -1;
+  for (size_t i = 0; i < LOCATIONS.size(); ++i) {
+    rows[key_slot(LOCATIONS[i].key)] = static_cast<int8_t>(i);
+  }
+  return rows;
+}();
+
 }  // namespace
 
 const Location* find_loc(std::string_view key) {
-  static const std::vector<int8_t> rows = [] {
-    std::vector<int8_t> r(KEY_LEN * 37 * 37, -1);
-    for (size_t i = 0; i < LOCATIONS.size(); ++i)
-      r[key_slot(LOCATIONS[i].key)] = static_cast<int8_t>(i);
-    return r;
-  }();
   if (key.empty() || key.size() >= KEY_LEN) return nullptr;
-  const int8_t row = rows[key_slot(key)];
-  if (row < 0 || LOCATIONS[static_cast<size_t>(row)].key != key) return nullptr;
-  return &LOCATIONS[static_cast<size_t>(row)];
+  const int8_t row = LOCATION_ROWS[key_slot(key)];
+  if (row < 0) return nullptr;
+  const Location& l = LOCATIONS[static_cast<size_t>(row)];
+  return l.key == key ? &l : nullptr;
 }
 
 const District* find_district(std::string_view key) {

@@ -267,7 +267,7 @@ std::vector<int> Autopilot::take_offers() {
 bool Autopilot::grow(const std::vector<int>& first_unserved) {
   std::vector<int> unserved = first_unserved;
   // A few purchases a round at most; the next hour decides again.
-  for (int round = 0; round < 4 && !unserved.empty(); ++round) {
+  for (int round = 0; round < 4 && !unserved.empty() && g_.buses.size() < s_.max_buses; ++round) {
     // A bus for the best-paid work waiting; the rest may fit on it too.
     const Contract* best = offer_by_id(g_, unserved.front());
     const BusModel* model = best ? smallest_model_for(best->pax) : nullptr;

@@ -19,6 +19,9 @@ struct AutopilotSettings {
   int64_t district_margin = 5'000'000;  // asked beyond a district's fee and the reserve
   double service_below = 60.0;          // condition under which a bus is serviced
   int slack = 0;                        // minutes asked beyond the clash rule between two trips
+  // A fleet this big is where the manager stops buying: long runs then settle
+  // into a steady company instead of growing without end.
+  size_t max_buses = 60;
 };
 
 class Autopilot {

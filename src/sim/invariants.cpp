@@ -29,62 +29,9 @@ bool in_world(const Point& p) {
          within(p.y, -WORLD_SLACK, WORLD_H + WORLD_SLACK);
 }
 
-// The keys of one catalogue table. Every bus and leg is looked up after every
-// minute of long runs, so each key (all are short) is packed into two whole
-// numbers and found in a small open-addressed table: a multiplication and one
-// or two integer comparisons, no string comparison.
-class KeySet {
- public:
-  template <class Table>
-  explicit KeySet(const Table& table) {
-    for (const auto& row : table) {
-      const Packed p = pack(row.key);
-      size_t i = slot_of(p);
-      while (slots_[i].used) i = (i + 1) % SLOTS;
-      slots_[i] = {p, true};
-    }
-  }
-  bool contains(std::string_view key) const {
-    if (key.empty() || key.size() >= sizeof(Packed)) return false;
-    const Packed p = pack(key);
-    for (size_t i = slot_of(p); slots_[i].used; i = (i + 1) % SLOTS) {
-      if (slots_[i].key == p) return true;
-    }
-    return false;
-  }
-
- private:
-  static constexpr size_t SLOTS = 256;  // several times any table, so probes stay short
-  using Packed = std::array<uint64_t, 2>;
-  struct Slot {
-    Packed key{};
-    bool used = false;
-  };
-  // Zero-padded; keys hold no zero bytes, so two keys pack alike only if equal.
-  static Packed pack(std::string_view key) {
-    Packed p{};
-    std::memcpy(p.data(), key.data(), std::min(key.size(), sizeof(Packed) - 1));
-    return p;
-  }
-  static size_t slot_of(const Packed& p) {
-    return static_cast<size_t>(((p[0] * 0x9E3779B97F4A7C15ULL) ^ (p[1] * 0xC2B2AE3D27D4EB4FULL)) >>
-                               56);
-  }
-  std::array<Slot, SLOTS> slots_{};
-};
-
-bool known_place(std::string_view key) {
-  static const KeySet keys(LOCATIONS);
-  return keys.contains(key);
-}
-bool known_type(std::string_view key) {
-  static const KeySet keys(CONTRACT_TYPES);
-  return keys.contains(key);
-}
-bool known_model(std::string_view key) {
-  static const KeySet keys(BUS_MODELS);
-  return keys.contains(key);
-}
+bool known_place(std::string_view key) { return find_loc(key) != nullptr; }
+bool known_type(std::string_view key) { return find_type(key) != nullptr; }
+bool known_model(std::string_view key) { return find_model(key) != nullptr; }
 
 std::string point_text(const Point& p) {
   return fmt::format("({}, {})", p.x, p.y);
