@@ -125,104 +125,109 @@ QString MainScreen::_preview_conflict(const Contract& c, const Bus& bus) const {
 // ---- the page ----
 
 void MainScreen::_build_contracts() {
-  QVBoxLayout* list = contracts_box;
-  _clear(list);
+  parts::PageItems& page = parts::PageItems::of(*this, contracts_box);
+  page.begin();
 
-  list->addWidget(_header(QStringLiteral("새 계약 제안")));
+  page.header(QStringLiteral("offers"), QStringLiteral("새 계약 제안"));
   if (game.offers.empty())
-    list->addWidget(_wrap(QStringLiteral("지금은 제안이 없어요. 내일 새 제안이 들어와요.")));
+    page.note(QStringLiteral("no offers"),
+              QStringLiteral("지금은 제안이 없어요. 내일 새 제안이 들어와요."));
   const int most_seats = game.max_seats();
   for (const Contract& o : game.offers) {
     const ContractType& type = parts::contract_type(o.type);
+    const QColor tint = parts::color(type.color);
     const int oid = o.id;
-    Card card = _card(parts::color(type.color));
+    page.card(QStringLiteral("offer %1").arg(oid), tint, [&](parts::Slots& at, QVBoxLayout* card) {
+      QHBoxLayout* top = at.row(card, 10);
+      at.portrait(top, o.client, 84, QStringLiteral("normal"));
+      QVBoxLayout* who = at.column(top, 6, 1);
+      QHBoxLayout* tags = at.row(who, 8);
+      at.tag(tags, qs(type.name), tint);
+      at.tag(tags, QStringLiteral("재계약"), RENEWAL_TAG, o.renewal);
+      at.spacer(tags);
+      at.wrap(who, qs(o.client.name), 22, NAME_TEXT);
 
-    QHBoxLayout* top = _row(10);
-    top->addWidget(_portrait(o.client, 84, QStringLiteral("normal")), 0, Qt::AlignTop);
-    QVBoxLayout* who = _column();
-    QHBoxLayout* tags = _row(8);
-    tags->addWidget(_tag(qs(type.name), parts::color(type.color)));
-    if (o.renewal) tags->addWidget(_tag(QStringLiteral("재계약"), RENEWAL_TAG));
-    tags->addStretch(1);
-    who->addLayout(tags);
-    who->addWidget(_wrap(qs(o.client.name), 22, NAME_TEXT));
-    top->addLayout(who, 1);
-    card.list->addLayout(top);
+      at.wrap(card, _schedule_text(o), 21);
+      at.wrap(card,
+              text("※ %d명이 타야 해서 지금 버스(최대 %d석)로는 운행할 수 없어요. "
+                   "계약하려면 더 큰 버스가 필요해요.",
+                   o.pax, most_seats),
+              20, C_WARN, 0, o.pax > most_seats);
+      const int runs = _total_runs(o);
+      at.label(card,
+               text("1회 %s  (총 %d회 ≈ %s)", fmt_money(o.pay), runs, fmt_money(o.pay * runs)), 22,
+               C_GOOD, true);
+      at.button(
+          card, QStringLiteral("버스 일정 보기"), [this, oid] { _show_offer_schedule(oid); }, 20,
+          PREVIEW_BUTTON, true, true);
 
-    card.list->addWidget(_wrap(_schedule_text(o), 21));
-    if (o.pax > most_seats) {
-      card.list->addWidget(
-          _wrap(text("※ %d명이 타야 해서 지금 버스(최대 %d석)로는 운행할 수 없어요. "
-                     "계약하려면 더 큰 버스가 필요해요.",
-                     o.pax, most_seats),
-                20, C_WARN));
-    }
-    const int runs = _total_runs(o);
-    card.list->addWidget(
-        _label(text("1회 %s  (총 %d회 ≈ %s)", fmt_money(o.pay), runs, fmt_money(o.pay * runs)), 22,
-               C_GOOD, true));
-    card.list->addWidget(parts::across(_button(
-        QStringLiteral("버스 일정 보기"), [this, oid] { _show_offer_schedule(oid); }, 20,
-        PREVIEW_BUTTON)));
-
-    QHBoxLayout* answer = _row(10);
-    answer->addWidget(_wrap(text("%d일차까지 응답", o.expires), 19, C_SECONDARY), 1);
-    answer->addWidget(_button(
-        QStringLiteral("거절"), [this, oid] { game.decline_offer(oid); }, 22, C_SECONDARY));
-    Button* accept = nullptr;
-    if (game.reputation < o.min_rep) {
-      accept = _button(text("평판 %d 필요", o.min_rep), nullptr, 22);
-      accept->setEnabled(false);
-    } else {
-      accept = _button(
-          QStringLiteral("계약하기"), [this, oid] { game.accept_offer(oid); }, 22);
-    }
-    answer->addWidget(accept);
-    card.list->addLayout(answer);
-    list->addWidget(card.panel);
+      QHBoxLayout* answer = at.row(card, 10);
+      at.wrap(answer, text("%d일차까지 응답", o.expires), 19, C_SECONDARY, 1);
+      at.button(
+          answer, QStringLiteral("거절"), [this, oid] { game.decline_offer(oid); }, 22,
+          C_SECONDARY);
+      // Below the reputation the offer asks for, the button says what is missing.
+      if (game.reputation < o.min_rep)
+        at.button(answer, text("평판 %d 필요", o.min_rep), nullptr, 22, C_ACCENT, false);
+      else
+        at.button(
+            answer, QStringLiteral("계약하기"), [this, oid] { game.accept_offer(oid); }, 22);
+    });
   }
 
-  list->addWidget(_header(QStringLiteral("진행 중인 계약")));
-  if (game.contracts.empty()) list->addWidget(_wrap(QStringLiteral("아직 없어요.")));
+  page.header(QStringLiteral("contracts"), QStringLiteral("진행 중인 계약"));
+  if (game.contracts.empty())
+    page.note(QStringLiteral("no contracts"), QStringLiteral("아직 없어요."));
+  // The fleet's part of every "배차" list, worked out once for all cards.
+  struct BusChoice {
+    QString text;
+    int id;
+    int seats;
+  };
+  std::vector<BusChoice> fleet;
+  fleet.reserve(game.buses.size());
+  for (const Bus& b : game.buses) {
+    const int seats = game.seats(b);
+    fleet.push_back({text("%s %s %d석", game.bus_label(b), parts::bus_model(b.model).name, seats),
+                     b.id, seats});
+  }
   for (const Contract& c : game.contracts) {
     const ContractType& type = parts::contract_type(c.type);
+    const QColor tint = parts::color(type.color);
     const int cid = c.id;
-    Card card = _card(parts::color(type.color));
+    page.card(
+        QStringLiteral("contract %1").arg(cid), tint, [&](parts::Slots& at, QVBoxLayout* card) {
+          QHBoxLayout* top = at.row(card, 8);
+          at.tag(top, qs(type.name), tint);
+          at.wrap(top, qs(c.client.name), 22, NAME_TEXT, 1);
 
-    QHBoxLayout* top = _row(8);
-    top->addWidget(_tag(qs(type.name), parts::color(type.color)), 0, Qt::AlignTop);
-    top->addWidget(_wrap(qs(c.client.name), 22, NAME_TEXT), 1);
-    card.list->addLayout(top);
+          at.wrap(card, _schedule_text(c), 21);
+          QString status = text("1회 %s", fmt_money(c.pay));
+          if (c.strikes > 0) status += text("  ·  경고 %d/3", c.strikes);
+          at.label(card, status, 21, c.strikes > 0 ? C_WARN : C_GOOD);
 
-    card.list->addWidget(_wrap(_schedule_text(c), 21));
-    QString status = text("1회 %s", fmt_money(c.pay));
-    if (c.strikes > 0) status += text("  ·  경고 %d/3", c.strikes);
-    card.list->addWidget(_label(status, 21, c.strikes > 0 ? C_WARN : C_GOOD));
+          std::vector<parts::Option> buses{{QStringLiteral("미배차"), -1, true}};
+          for (const BusChoice& b : fleet) {
+            // A bus that cannot seat everyone cannot be picked.
+            const bool too_small = b.seats < c.pax;
+            buses.push_back(
+                {too_small ? b.text + QStringLiteral(" (좌석 부족)") : b.text, b.id, !too_small});
+          }
+          QHBoxLayout* dispatch = at.row(card, 10);
+          at.label(dispatch, QStringLiteral("배차"), 22);
+          at.options(dispatch, buses, c.bus_id,
+                     [this, cid](int bus_id) { game.assign_bus(cid, bus_id); });
 
-    OptionList* buses = _options(22);
-    buses->add(QStringLiteral("미배차"), -1);
-    for (const Bus& b : game.buses) {
-      const int seats = game.seats(b);
-      const bool too_small = seats < c.pax;
-      buses->add(text("%s %s %d석%s", game.bus_label(b), parts::bus_model(b.model).name, seats,
-                      too_small ? " (좌석 부족)" : ""),
-                 b.id, !too_small);
-    }
-    buses->select_id(c.bus_id);
-    connect(buses, &OptionList::picked, buses,
-            [this, cid](int bus_id) { game.assign_bus(cid, bus_id); });
-    card.list->addLayout(parts::option_row(*this, QStringLiteral("배차"), buses));
+          at.label(card, QStringLiteral("※ 배차가 필요해요!"), 21, C_WARN, true, 0, c.bus_id < 0);
 
-    if (c.bus_id < 0)
-      card.list->addWidget(_label(QStringLiteral("※ 배차가 필요해요!"), 21, C_WARN, true));
-
-    QHBoxLayout* actions = _row(10);
-    actions->addWidget(_spacer());
-    actions->addWidget(_button(
-        QStringLiteral("계약 해지"), [this, cid] { _ask_cancel(cid); }, 20, C_SECONDARY));
-    card.list->addLayout(actions);
-    list->addWidget(card.panel);
+          QHBoxLayout* actions = at.row(card, 10);
+          at.spacer(actions);
+          at.button(
+              actions, QStringLiteral("계약 해지"), [this, cid] { _ask_cancel(cid); }, 20,
+              C_SECONDARY);
+        });
   }
+  page.end();
 }
 
 // ---- dialogs ----

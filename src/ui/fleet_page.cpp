@@ -8,6 +8,7 @@
 
 #include "main_screen.h"
 #include "page_parts.h"
+#include "widgets.h"
 
 namespace nw::ui {
 
@@ -32,86 +33,93 @@ QColor condition_color(double condition) {
 }  // namespace
 
 void MainScreen::_build_fleet() {
-  QVBoxLayout* list = fleet_box;
-  _clear(list);
+  parts::PageItems& page = parts::PageItems::of(*this, fleet_box);
+  page.begin();
 
-  list->addWidget(_header(QStringLiteral("보유 차량")));
+  page.header(QStringLiteral("fleet"), QStringLiteral("보유 차량"));
   // Late in the evening the day's work is over: the card shows tomorrow's.
   const int schedule_day = game.minute > 22 * 60 ? game.day + 1 : game.day;
+  // The staff part of every "기사" list: each driver, and the bus he drives.
+  struct DriverChoice {
+    QString text;
+    int id;
+    int bus_id;
+    QString note;
+  };
+  std::vector<DriverChoice> staff;
+  staff.reserve(game.drivers.size());
+  for (const Driver& d : game.drivers) {
+    const Bus* on = game.bus_of_driver(d.id);
+    staff.push_back({text("%s %s", d.name, _stars(d.skill).toStdString()), d.id, on ? on->id : -1,
+                     on ? text(" (%s)", game.bus_label(*on)) : QString()});
+  }
   for (const Bus& b : game.buses) {
     const BusModel& model = parts::bus_model(b.model);
     const int bid = b.id;
-    Card card = _card(parts::color(model.color));
+    page.card(
+        QStringLiteral("bus %1").arg(bid), parts::color(model.color),
+        [&](parts::Slots& at, QVBoxLayout* card) {
+          QHBoxLayout* top = at.row(card, 10);
+          at.label(top, text("%s  %s", game.bus_label(b), model.name), 26, NAME_TEXT, true);
+          at.spacer(top);
+          at.label(top, text("%d석", model.seats), 22);
 
-    QHBoxLayout* top = _row(10);
-    top->addWidget(_label(text("%s  %s", game.bus_label(b), model.name), 26, NAME_TEXT, true));
-    top->addWidget(_spacer());
-    top->addWidget(_label(text("%d석", model.seats), 22));
-    card.list->addLayout(top);
+          at.wrap(card, qs(game.bus_status_text(b)), 20);
 
-    card.list->addWidget(_wrap(qs(game.bus_status_text(b)), 20));
+          QHBoxLayout* condition = at.row(card, 10);
+          at.label(condition, text("차량 상태 %d%%", trunc_whole(b.condition)), 20);
+          at.progress(condition, b.condition, condition_color(b.condition), BAR_BACK);
 
-    QHBoxLayout* condition = _row(10);
-    condition->addWidget(_label(text("차량 상태 %d%%", trunc_whole(b.condition)), 20));
-    condition->addWidget(
-        _progress(b.condition, _box(condition_color(b.condition), 7, 0), _box(BAR_BACK, 7, 0)), 1,
-        Qt::AlignVCenter);
-    card.list->addLayout(condition);
+          QStringList runs;
+          for (const TimetableEntry& e : game.legs_for(b, schedule_day))
+            runs.push_back(text("%s %s→%s", fmt_time(e.time), loc(e.from).name, loc(e.to).name));
+          at.wrap(card,
+                  QStringLiteral("오늘 일정: ") +
+                      (runs.isEmpty() ? QStringLiteral("없음")
+                                      : QStringLiteral("\n  ") + runs.join(QStringLiteral("\n  "))),
+                  20);
 
-    QStringList runs;
-    for (const TimetableEntry& e : game.legs_for(b, schedule_day))
-      runs.push_back(text("%s %s→%s", fmt_time(e.time), loc(e.from).name, loc(e.to).name));
-    card.list->addWidget(
-        _wrap(QStringLiteral("오늘 일정: ") +
-                  (runs.isEmpty() ? QStringLiteral("없음")
-                                  : QStringLiteral("\n  ") + runs.join(QStringLiteral("\n  "))),
-              20));
+          const std::string clash = game.conflict_text(b);
+          at.wrap(card, QStringLiteral("※ ") + qs(clash), 20, C_WARN, 0, !clash.empty());
 
-    if (const std::string clash = game.conflict_text(b); !clash.empty())
-      card.list->addWidget(_wrap(QStringLiteral("※ ") + qs(clash), 20, C_WARN));
+          std::vector<parts::Option> drivers{{QStringLiteral("없음"), -1, true}};
+          // The note names the bus a driver drives now, unless it is this one.
+          for (const DriverChoice& d : staff)
+            drivers.push_back(
+                {d.bus_id >= 0 && d.bus_id != bid ? d.text + d.note : d.text, d.id, true});
+          QHBoxLayout* driver = at.row(card, 10);
+          at.label(driver, QStringLiteral("기사"), 22);
+          at.options(driver, drivers, b.driver_id,
+                     [this, bid](int driver_id) { game.assign_driver(bid, driver_id); });
 
-    OptionList* drivers = _options(22);
-    drivers->add(QStringLiteral("없음"), -1);
-    for (const Driver& d : game.drivers) {
-      const Bus* on = game.bus_of_driver(d.id);
-      const std::string note =
-          on && on->id != b.id ? text(" (%s)", game.bus_label(*on)).toStdString() : std::string();
-      drivers->add(text("%s %s%s", d.name, _stars(d.skill).toStdString(), note), d.id);
-    }
-    drivers->select_id(b.driver_id);
-    connect(drivers, &OptionList::picked, drivers,
-            [this, bid](int driver_id) { game.assign_driver(bid, driver_id); });
-    card.list->addLayout(parts::option_row(*this, QStringLiteral("기사"), drivers));
-
-    QHBoxLayout* actions = _row(10);
-    const int64_t cost = game.maintain_cost(b);
-    Button* service = _button(
-        text("정비 %s", fmt_money(cost)), [this, bid] { game.maintain(bid); }, 20, SERVICE);
-    service->setEnabled(cost > 0);
-    actions->addWidget(service);
-    actions->addWidget(_spacer());
-    actions->addWidget(_button(
-        QStringLiteral("매각"), [this, bid] { game.sell_bus(bid); }, 20, C_SECONDARY));
-    card.list->addLayout(actions);
-    list->addWidget(card.panel);
+          QHBoxLayout* actions = at.row(card, 10);
+          const int64_t cost = game.maintain_cost(b);
+          at.button(
+              actions, text("정비 %s", fmt_money(cost)), [this, bid] { game.maintain(bid); }, 20,
+              SERVICE, cost > 0);
+          at.spacer(actions);
+          at.button(
+              actions, QStringLiteral("매각"), [this, bid] { game.sell_bus(bid); }, 20,
+              C_SECONDARY);
+        });
   }
 
-  list->addWidget(_header(QStringLiteral("중고 버스 구매")));
+  page.header(QStringLiteral("shop"), QStringLiteral("중고 버스 구매"));
   for (const BusModel& model : BUS_MODELS) {
     const std::string key(model.key);
-    Card card = _card(parts::color(model.color));
-    QHBoxLayout* row = _row(10);
-    row->addWidget(
-        _wrap(text("%s · %d석\n연료비 km당 %s", model.name, model.seats, fmt_money(model.fuel)), 22,
-              NAME_TEXT),
-        1);
-    Button* buy = _button(
-        text("%s\n구매", fmt_money(model.price)), [this, key] { game.buy_bus(key); }, 20);
-    buy->setEnabled(game.money >= model.price);
-    row->addWidget(buy);
-    card.list->addLayout(row);
-    list->addWidget(card.panel);
+    page.card(
+        QStringLiteral("model ") + qs(model.key), parts::color(model.color),
+        [&](parts::Slots& at, QVBoxLayout* card) {
+          QHBoxLayout* row = at.row(card, 10);
+          at.wrap(row,
+                  text("%s · %d석\n연료비 km당 %s", model.name, model.seats, fmt_money(model.fuel)),
+                  22, NAME_TEXT, 1);
+          at.button(
+              row, text("%s\n구매", fmt_money(model.price)), [this, key] { game.buy_bus(key); }, 20,
+              C_ACCENT, game.money >= model.price);
+        });
   }
+  page.end();
 }
 
 }  // namespace nw::ui

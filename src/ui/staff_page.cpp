@@ -31,106 +31,96 @@ constexpr double TIRED = 70.0;
 }  // namespace
 
 void MainScreen::_build_staff() {
-  QVBoxLayout* list = staff_box;
-  _clear(list);
+  parts::PageItems& page = parts::PageItems::of(*this, staff_box);
+  page.begin();
 
-  {
-    Card card = _card(MANAGER_ACCENT);
-    QHBoxLayout* row = _row(14);
-    row->addWidget(_portrait(game.manager, 110, QStringLiteral("happy")), 0, Qt::AlignTop);
-    QVBoxLayout* col = _column();
-    col->addWidget(_label(qs(game.manager.name), 24, NAME_TEXT, true));
-    col->addWidget(_wrap(QStringLiteral("배차실장. 회사 상황을 점검해 줘요."), 20));
-    col->addWidget(parts::across(_button(
-        QStringLiteral("조언 듣기"), [this] { game.advice(); }, 22, ADVICE_BUTTON)));
-    row->addLayout(col, 1);
-    card.list->addLayout(row);
-    list->addWidget(card.panel);
-  }
+  page.card(QStringLiteral("manager"), MANAGER_ACCENT, [&](parts::Slots& at, QVBoxLayout* card) {
+    QHBoxLayout* row = at.row(card, 14);
+    at.portrait(row, game.manager, 110, QStringLiteral("happy"));
+    QVBoxLayout* col = at.column(row, 6, 1);
+    at.label(col, qs(game.manager.name), 24, NAME_TEXT, true);
+    at.wrap(col, QStringLiteral("배차실장. 회사 상황을 점검해 줘요."), 20);
+    at.button(
+        col, QStringLiteral("조언 듣기"), [this] { game.advice(); }, 22, ADVICE_BUTTON, true, true);
+  });
 
-  list->addWidget(_header(text("영업 지역 (%d/%d)", static_cast<int>(game.unlocked.size()),
-                               static_cast<int>(DISTRICTS.size()))));
+  page.header(QStringLiteral("districts"),
+              text("영업 지역 (%d/%d)", static_cast<int>(game.unlocked.size()),
+                   static_cast<int>(DISTRICTS.size())));
   for (const District& d : DISTRICTS) {
     const bool open = game.is_unlocked(d.key);
     const QString did = qs(d.key);
-    Card card = _card(open ? GREEN : C_SECONDARY);
-    QHBoxLayout* row = _row(10);
-    const QString second =
-        open ? QStringLiteral("영업 중") : text("평판 %d · 개설비 %s", d.rep, fmt_money(d.cost));
-    row->addWidget(_wrap(qs(d.name) + QLatin1Char('\n') + second, 21, NAME_TEXT), 1);
-    if (!open) {
-      Button* unlock = _button(
-          QStringLiteral("개설"), [this, did] { _ask_unlock(did); }, 20, GREEN);
-      unlock->setEnabled(game.unlock_block_reason(d.key).empty());
-      row->addWidget(unlock, 0, Qt::AlignVCenter);
-    }
-    card.list->addLayout(row);
-    list->addWidget(card.panel);
+    page.card(QStringLiteral("district ") + did, open ? GREEN : C_SECONDARY,
+              [&](parts::Slots& at, QVBoxLayout* card) {
+                QHBoxLayout* row = at.row(card, 10);
+                const QString second = open ? QStringLiteral("영업 중")
+                                            : text("평판 %d · 개설비 %s", d.rep, fmt_money(d.cost));
+                at.wrap(row, qs(d.name) + QLatin1Char('\n') + second, 21, NAME_TEXT, 1);
+                at.button(
+                    row, QStringLiteral("개설"), [this, did] { _ask_unlock(did); }, 20, GREEN,
+                    game.unlock_block_reason(d.key).empty(), false, !open);
+              });
   }
 
-  list->addWidget(_header(text("운전기사 (%d명)", static_cast<int>(game.drivers.size()))));
+  page.header(QStringLiteral("drivers"),
+              text("운전기사 (%d명)", static_cast<int>(game.drivers.size())));
   for (const Driver& d : game.drivers) {
     const int did = d.id;
     const bool tired = d.fatigue >= TIRED;
-    Card card = _card();
-    QHBoxLayout* row = _row(14);
-    Button* face =
-        _flat_button(_portrait(d, 100, tired ? QStringLiteral("tired") : QStringLiteral("normal")),
-                     [this, did] { game.driver_talk(did); });
-    theme.set_fixed_size(face, {100, 100});
-    row->addWidget(face, 0, Qt::AlignTop);
-
-    QVBoxLayout* col = _column();
-    col->addWidget(
-        _label(text("%s  %s", d.name, _stars(d.skill).toStdString()), 24, NAME_TEXT, true));
-    const Bus* bus = game.bus_of_driver(d.id);
-    col->addWidget(_wrap(text("일당 %s · %s", fmt_money(d.salary),
-                              bus ? game.bus_label(*bus) : std::string("배정 없음")),
-                         20));
-    col->addWidget(_wrap(text("피로도 %d%%%s", trunc_whole(d.fatigue), tired ? "  (지침!)" : ""),
-                         20, tired ? C_WARN : C_WRAP));
-    QHBoxLayout* buttons = _row(10);
-    buttons->addWidget(_button(
-        QStringLiteral("대화"), [this, did] { game.driver_talk(did); }, 20));
-    buttons->addWidget(_button(
-        QStringLiteral("해고"), [this, did] { game.fire(did); }, 20, C_SECONDARY));
-    buttons->addStretch(1);
-    col->addLayout(buttons);
-    row->addLayout(col, 1);
-    card.list->addLayout(row);
-    list->addWidget(card.panel);
+    const QString face = tired ? QStringLiteral("tired") : QStringLiteral("normal");
+    page.card(
+        QStringLiteral("driver %1").arg(did), Qt::transparent,
+        [&](parts::Slots& at, QVBoxLayout* card) {
+          QHBoxLayout* row = at.row(card, 14);
+          at.face_button(row, d, 100, face, [this, did] { game.driver_talk(did); });
+          QVBoxLayout* col = at.column(row, 6, 1);
+          at.label(col, text("%s  %s", d.name, _stars(d.skill).toStdString()), 24, NAME_TEXT, true);
+          const Bus* bus = game.bus_of_driver(d.id);
+          at.wrap(col,
+                  text("일당 %s · %s", fmt_money(d.salary),
+                       bus ? game.bus_label(*bus) : std::string("배정 없음")),
+                  20);
+          at.wrap(col, text("피로도 %d%%%s", trunc_whole(d.fatigue), tired ? "  (지침!)" : ""), 20,
+                  tired ? C_WARN : C_WRAP);
+          QHBoxLayout* buttons = at.row(col, 10);
+          at.button(
+              buttons, QStringLiteral("대화"), [this, did] { game.driver_talk(did); }, 20);
+          at.button(
+              buttons, QStringLiteral("해고"), [this, did] { game.fire(did); }, 20, C_SECONDARY);
+          at.spacer(buttons);
+        });
   }
 
-  list->addWidget(_header(QStringLiteral("채용 후보 (매주 월요일 갱신)")));
+  page.header(QStringLiteral("candidates"), QStringLiteral("채용 후보 (매주 월요일 갱신)"));
   for (const Driver& d : game.candidates) {
     const int cid = d.id;
     const int64_t fee = game.hire_fee(d);
-    Card card = _card();
-    QHBoxLayout* row = _row(14);
-    row->addWidget(_portrait(d, 90, QStringLiteral("normal")), 0, Qt::AlignTop);
-    QVBoxLayout* col = _column();
-    col->addWidget(
-        _label(text("%s  %s", d.name, _stars(d.skill).toStdString()), 24, NAME_TEXT, true));
-    col->addWidget(_wrap(text("일당 %s · 채용비 %s", fmt_money(d.salary), fmt_money(fee)), 20));
-    Button* hire = parts::across(_button(
-        QStringLiteral("채용"), [this, cid] { game.hire(cid); }, 20));
-    hire->setEnabled(game.money >= fee);
-    col->addWidget(hire);
-    row->addLayout(col, 1);
-    card.list->addLayout(row);
-    list->addWidget(card.panel);
+    page.card(QStringLiteral("candidate %1").arg(cid), Qt::transparent,
+              [&](parts::Slots& at, QVBoxLayout* card) {
+                QHBoxLayout* row = at.row(card, 14);
+                at.portrait(row, d, 90, QStringLiteral("normal"));
+                QVBoxLayout* col = at.column(row, 6, 1);
+                at.label(col, text("%s  %s", d.name, _stars(d.skill).toStdString()), 24, NAME_TEXT,
+                         true);
+                at.wrap(col, text("일당 %s · 채용비 %s", fmt_money(d.salary), fmt_money(fee)), 20);
+                at.button(
+                    col, QStringLiteral("채용"), [this, cid] { game.hire(cid); }, 20, C_ACCENT,
+                    game.money >= fee, true);
+              });
   }
 
-  list->addWidget(_header(QStringLiteral("게임")));
-  QHBoxLayout* commands = _row(10);
-  commands->addWidget(_button(
-      QStringLiteral("게임 방법"), [this] { game.help(); }, 22, GREEN));
-  commands->addWidget(_button(
-      QStringLiteral("저장"), [this] { _save_clicked(); }, 22));
-  commands->addWidget(_button(
-      QStringLiteral("새 게임"), [this] { _confirm_new_game(); }, 22, C_DANGER));
-  commands->addStretch(1);
-  list->addLayout(commands);
+  page.header(QStringLiteral("game"), QStringLiteral("게임"));
+  page.strip(QStringLiteral("commands"), [&](parts::Slots& at, QVBoxLayout* strip) {
+    QHBoxLayout* row = at.row(strip, 10);
+    at.button(
+        row, QStringLiteral("게임 방법"), [this] { game.help(); }, 22, GREEN);
+    at.button(
+        row, QStringLiteral("저장"), [this] { _save_clicked(); }, 22);
+    at.button(
+        row, QStringLiteral("새 게임"), [this] { _confirm_new_game(); }, 22, C_DANGER);
+    at.spacer(row);
+  });
+  page.end();
 }
 
 void MainScreen::_ask_unlock(const QString& did) {
