@@ -56,8 +56,9 @@ TEST(ContractsPage, AcceptingAnOfferThroughItsCard) {
 }
 
 TEST(ContractsPage, TheAcceptButtonFollowsTheReputation) {
-  // An event offer asks for reputation 45.
+  // An event offer asks for reputation 45; the page is first built below it.
   PageScreen s([](Company& c) {
+    c.g.reputation = 44.9;
     c.bus_with_driver("large");
     c.g.offers.push_back(c.offer(commute(), "event", 30, 200000, 6));
   });
@@ -76,14 +77,11 @@ TEST(ContractsPage, TheAcceptButtonFollowsTheReputation) {
     ASSERT_NE(accept, nullptr) << c.rep;
     EXPECT_EQ(accept->isEnabled(), c.enabled) << c.rep;
     EXPECT_EQ(button(card, QString::fromUtf8(c.enabled ? "평판 45 필요" : "계약하기")), nullptr);
+    // A tap on the disabled button does nothing; on the enabled one, it accepts.
+    s.click(accept);
+    s.frame();
+    EXPECT_EQ(s.game->contracts.size(), c.enabled ? 1u : 0u) << c.rep;
   }
-  // A tap on the disabled button does nothing.
-  s.game->reputation = 44.9;
-  s.rebuild();
-  s.click(button(s.page(), QStringLiteral("평판 45 필요")));
-  s.frame();
-  EXPECT_TRUE(s.game->contracts.empty());
-  EXPECT_EQ(s.game->offers.size(), 1u);
   EXPECT_TRUE(s.toasts.empty());
 }
 
@@ -470,4 +468,40 @@ TEST(ContractsPage, DecliningAndAPreviewOfAnOfferThatIsGone) {
   EXPECT_EQ(cards(s.list()).size(), 0);
   s.w->_show_offer_schedule(oid);
   EXPECT_EQ(s.dialog(), nullptr);
+}
+
+TEST(ContractsPage, AKeptPageShowsWhatAFreshBuildShows) {
+  PageScreen s([](Company& c) {
+    c.bus_with_driver("mini");
+    c.bus_with_driver("mid");
+    c.g.offers.push_back(c.offer(commute(), "event", 30, 200000, 6));
+    c.g.offers.push_back(c.offer(commute()));
+    c.contract(commute(), -1, "commute", 20);
+    c.contract({{"station", "hall", 600}}, -1, "academy", 12);
+  });
+  s.open("contracts");
+  const QStringList before = describe(s.list());
+  Company maker(5);
+
+  s.game->reputation = 44;  // the event offer asks for 45
+  s.game->offers.erase(s.game->offers.begin() + 1);
+  s.game->offers.push_back(maker.offer(commute(391), "commute", 40));
+  s.game->offers.back().renewal = true;
+  std::swap(s.game->contracts[0], s.game->contracts[1]);
+  s.game->contracts[0].strikes = 2;
+  s.game->contracts[0].bus_id = s.game->buses[0].id;
+  s.game->buses.push_back(s.game->_make_bus("large"));
+  s.rebuild();
+
+  // A kept button acts on its own record wherever its card went.
+  s.click(button(cards(s.list())[2], QStringLiteral("계약 해지")));
+  ASSERT_NE(s.dialog(), nullptr);
+  EXPECT_TRUE(s.dialog()->message_label()->text().startsWith(qs(s.game->contracts[0].client.name) +
+                                                             QStringLiteral("\n학원 계약")));
+  s.dialog()->close_dialog();
+  s.settle();
+
+  const auto [kept, fresh] = s.kept_and_fresh();
+  EXPECT_EQ(kept, fresh);
+  EXPECT_NE(kept, before);
 }

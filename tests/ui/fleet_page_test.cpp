@@ -198,3 +198,35 @@ TEST(FleetPage, APurchaseNeedsThePrice) {
   EXPECT_EQ(outline(s.list()).mid(0, 3), (QStringList{"보유 차량", "[card]", "중고 버스 구매"}));
   EXPECT_FALSE(button(s.page(), QStringLiteral("8,000,000원\n구매"))->isEnabled());
 }
+
+TEST(FleetPage, AKeptPageShowsWhatAFreshBuildShows) {
+  PageScreen s([](Company& c) {
+    c.bus("mid");
+    Bus& b = c.bus_with_driver("mini");
+    c.contract({{"apt1", "co1", 450}}, b.id, "commute", 10, 100000, 2);
+    c.bus_with_driver("large");
+  });
+  s.open("fleet");
+  const QStringList before = describe(s.list());
+
+  Bus& first = s.game->buses[0];
+  first.condition = 40;
+  first.driver_id = s.game->buses[1].driver_id;  // moved over from the second bus
+  s.game->buses[1].driver_id = -1;
+  // Two runs the second bus cannot both make.
+  s.game->contracts.back().bus_id = s.game->buses[1].id;
+  Company maker(5);
+  Contract clash = maker.offer({{"co1", "apt1", 480}}, "commute", 10);
+  clash.bus_id = s.game->buses[1].id;
+  clash.days = {0, 1, 2, 3, 4, 5, 6};
+  s.game->contracts.push_back(clash);
+  s.game->minute = 1330;  // tomorrow's runs
+  s.game->money = 9'000'000;
+  s.game->buses.pop_back();
+  s.rebuild();
+  ASSERT_NE(label_starting(cards(s.list())[1], QStringLiteral("※ ")), nullptr);
+
+  const auto [kept, fresh] = s.kept_and_fresh();
+  EXPECT_EQ(kept, fresh);
+  EXPECT_NE(kept, before);
+}

@@ -21,7 +21,13 @@
 #include "dialogue_box.h"
 #include "main_screen.h"
 #include "overlay_dialog.h"
+#include "portrait.h"
 #include "widgets.h"
+
+// Readable failures: GoogleTest prints a QString as its text.
+inline void PrintTo(const QString& s, std::ostream* os) {
+  *os << '"' << s.toStdString() << '"';
+}
 
 namespace nw::test {
 
@@ -76,7 +82,8 @@ inline QStringList option_texts(const OptionList* o) {
   return out;
 }
 
-// What a list holds, top to bottom: a label's text, or "[card]" for a card.
+// What a list holds, top to bottom: a label's text, "[card]" for a card and
+// "[row]" for anything else.
 inline QStringList outline(QLayout* list) {
   QStringList out;
   for (int i = 0; i < list->count(); ++i) {
@@ -85,8 +92,45 @@ inline QStringList outline(QLayout* list) {
       out.push_back(l->text());
     else if (qobject_cast<Panel*>(w))
       out.push_back(QStringLiteral("[card]"));
-    else if (!w)
+    else
       out.push_back(QStringLiteral("[row]"));
+  }
+  return out;
+}
+
+// Everything a list shows, item by item and widget by widget: texts, colours,
+// enabled states, choices, faces and bars. Two builds of the same game give
+// the same description.
+inline QStringList describe(QLayout* list) {
+  QStringList out;
+  for (int i = 0; i < list->count(); ++i) {
+    QWidget* item = list->itemAt(i)->widget();
+    if (!item) continue;
+    QString line;
+    if (auto* p = qobject_cast<Panel*>(item))
+      line += QStringLiteral("card %1 ").arg(p->accent().name());
+    QList<QWidget*> parts = item->findChildren<QWidget*>();
+    parts.prepend(item);
+    for (QWidget* w : parts) {
+      if (w != item && !w->isVisibleTo(item)) continue;
+      if (auto* l = qobject_cast<Label*>(w)) {
+        line += QStringLiteral("[%1 %2]").arg(l->text(), l->color().name());
+      } else if (auto* b = qobject_cast<Button*>(w)) {
+        line += QStringLiteral("(%1 %2 %3)")
+                    .arg(b->text(), b->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"),
+                         b->look(Button::normal).fill.name());
+      } else if (auto* o = qobject_cast<OptionList*>(w)) {
+        QStringList items;
+        for (int k = 0; k < o->count(); ++k)
+          items.push_back(o->itemText(k) + (o->item_enabled(k) ? QString() : QStringLiteral("!")));
+        line += QStringLiteral("{%1 = %2}").arg(items.join(QLatin1Char('/'))).arg(o->current_id());
+      } else if (auto* g = qobject_cast<ui::ProgressBar*>(w)) {
+        line += QStringLiteral("<%1 %2>").arg(g->value()).arg(g->fill().fill.name());
+      } else if (auto* f = dynamic_cast<ui::Portrait*>(w)) {
+        line += QStringLiteral("<face %1>").arg(f->expr);
+      }
+    }
+    out.push_back(line);
   }
   return out;
 }
@@ -194,6 +238,16 @@ struct PageScreen {
     }
     EXPECT_FALSE(w->dialog->is_showing());
     frame(0.5);
+  }
+  // The page as its widgets show it after a rebuild that kept them, and as a
+  // build from nothing shows the same game.
+  std::pair<QStringList, QStringList> kept_and_fresh() {
+    rebuild();
+    const QStringList kept = describe(list());
+    w->_clear(list());
+    settle();
+    rebuild();
+    return {kept, describe(list())};
   }
   OverlayDialog* dialog() const { return OverlayDialog::top(w.get()); }
 };

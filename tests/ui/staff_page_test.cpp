@@ -342,3 +342,29 @@ TEST(StaffPage, ANewGameOnlyWhenConfirmed) {
   s.frame();
   EXPECT_NE(label(s.page(), QStringLiteral("운전기사 (1명)")), nullptr);
 }
+
+TEST(StaffPage, AKeptPageShowsWhatAFreshBuildShows) {
+  PageScreen s([](Company& c) {
+    c.bus_with_driver("mid");
+    c.driver().fatigue = 10;
+    c.driver();
+    c.g.candidates.push_back(c.g._make_driver(2));
+  });
+  s.open("staff");
+  const QStringList before = describe(s.list());
+
+  s.game->unlocked.push_back("d2");
+  s.game->reputation = 65;
+  s.game->drivers[1].fatigue = 80;
+  s.game->drivers.erase(s.game->drivers.begin() + 2);
+  s.game->money = 1000;
+  s.rebuild();
+  // The open district's button is gone; the tired driver looks it.
+  EXPECT_EQ(
+      button(card_with(s.list(), QStringLiteral("푸른신도시\n영업 중")), QStringLiteral("개설")),
+      nullptr);
+
+  const auto [kept, fresh] = s.kept_and_fresh();
+  EXPECT_EQ(kept, fresh);
+  EXPECT_NE(kept, before);
+}
