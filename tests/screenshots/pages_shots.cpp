@@ -1,0 +1,267 @@
+// Pictures of the contracts, fleet and staff pages and of their dialogs, for a
+// person to look at: a new game and a grown company, each in a phone's
+// portrait window and a desktop's landscape one. Long pages are shot at the
+// top and scrolled to their later sections.
+//
+// The run also times the rebuild of the two busiest pages (a company with 16
+// offers, 60 contracts and 50 buses) and prints the figures; they are for
+// reading, not a pass mark.
+#include "game.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "big_company.h"
+#include "dialogue_box.h"
+#include "main_screen.h"
+#include "overlay_dialog.h"
+#include "shots.h"
+#include "widgets.h"
+
+namespace {
+
+using nw::ui::Label;
+using nw::ui::MainScreen;
+using nw::ui::OverlayDialog;
+
+const QSize PORTRAIT{540, 960};
+const QSize LANDSCAPE{1280, 720};
+
+struct Orientation {
+  QSize size;
+  const char* name;
+};
+const Orientation ORIENTATIONS[] = {{PORTRAIT, "portrait"}, {LANDSCAPE, "landscape"}};
+
+// A screen over a company in a temporary save file: a new game when `grow` is
+// empty (its opening talk read to the end), else the company `grow` builds.
+struct Screen {
+  QTemporaryDir dir;
+  std::ostringstream out;
+  std::unique_ptr<nw::Game> game;
+  std::unique_ptr<MainScreen> w;
+  std::string prefix;
+
+  Screen(const char* company, QSize size, const std::function<void(nw::Game&)>& grow = nullptr)
+      : prefix(std::string("pages_") + company) {
+    const std::string path = dir.filePath(QStringLiteral("save.json")).toStdString();
+    if (grow) {
+      std::ostringstream quiet;
+      nw::Game grown(path);
+      grown.save_path = path;
+      grown.out = &quiet;
+      grow(grown);
+      EXPECT_TRUE(grown.save_game());
+    }
+    game = std::make_unique<nw::Game>(path);
+    game->save_path = path;
+    game->out = &out;
+    game->rng.seed(11);
+    w = std::make_unique<MainScreen>(*game);
+    w->resize(size);
+    w->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    finish_talk();
+    w->_set_speed(0);
+  }
+
+  void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+  }
+  void finish_talk() {
+    const QPoint mid(w->width() / 2, w->height() / 2);
+    for (int taps = 0; taps < 100 && w->dialog->is_showing(); ++taps) {
+      w->step_frame(10.0);
+      QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, mid);
+    }
+    w->step_frame(0.5);
+    settle();
+  }
+  void show(const char* page) {
+    w->_show_page(QString::fromUtf8(page));
+    w->step_frame(0.0);
+    settle();
+  }
+  // Scrolls the visible list page so that the label with this text is on top.
+  void scroll_to(const QString& text) {
+    QScrollArea* scroll = w->list_scrolls.value(w->current);
+    ASSERT_NE(scroll, nullptr);
+    for (Label* l : scroll->widget()->findChildren<Label*>()) {
+      if (l->isHidden() || l->text() != text) continue;
+      scroll->verticalScrollBar()->setValue(l->mapTo(scroll->widget(), QPoint()).y() - 8);
+      settle();
+      return;
+    }
+    ADD_FAILURE() << "no label " << text.toStdString();
+  }
+  void scroll_to_end() {
+    QScrollBar* bar = w->list_scrolls.value(w->current)->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    settle();
+  }
+  void save(const std::string& what, const Orientation& o) {
+    settle();
+    nw::shots::save(*w, QString::fromStdString(prefix + "_" + what + "_" + o.name));
+  }
+  void close_dialogs() {
+    while (OverlayDialog* d = OverlayDialog::top(w.get())) d->close_dialog();
+    settle();
+  }
+};
+
+void grown(nw::Game& g) {
+  nw::test::grow_company(g, 2024);
+}
+
+// Every page at the top and at its later sections, then its dialogs.
+void shoot_pages(Screen& s, const Orientation& o, bool grown_company) {
+  s.show("contracts");
+  s.save("contracts", o);
+  if (!s.game->contracts.empty()) {
+    s.scroll_to(QStringLiteral("진행 중인 계약"));
+    s.save("contracts_running", o);
+  }
+  s.show("fleet");
+  s.save("fleet", o);
+  s.scroll_to(QStringLiteral("중고 버스 구매"));
+  s.save("fleet_purchase", o);
+  s.show("staff");
+  s.save("staff", o);
+  s.scroll_to(
+      QString::fromStdString("운전기사 (" + std::to_string(s.game->drivers.size()) + "명)"));
+  s.save("staff_drivers", o);
+  s.scroll_to_end();
+  s.save("staff_end", o);
+
+  s.show("contracts");
+  if (!s.game->offers.empty()) {
+    s.w->_show_offer_schedule(s.game->offers.front().id);
+    s.save("dialog_preview", o);
+    s.close_dialogs();
+  }
+  if (!s.game->contracts.empty()) {
+    s.w->_ask_cancel(s.game->contracts.front().id);
+    s.save("dialog_cancel", o);
+    s.close_dialogs();
+  }
+  s.show("staff");
+  if (!grown_company) {
+    s.w->_ask_unlock(QStringLiteral("d2"));  // can open
+    s.save("dialog_district_open", o);
+    s.close_dialogs();
+    s.w->_ask_unlock(QStringLiteral("d6"));  // reputation and money short
+    s.save("dialog_district_locked", o);
+    s.close_dialogs();
+  }
+  s.w->_confirm_new_game();
+  s.save("dialog_new_game", o);
+  s.close_dialogs();
+  s.w->_save_clicked();
+  s.save("toast_saved", o);
+}
+
+// Milliseconds of one rebuild of the visible page, split into the parts a
+// frame pays for: building the widgets, destroying the last build's, laying
+// the page out, and the rest of the queued work (showing, painting).
+struct Cost {
+  double build = 0, destroy = 0, layout = 0, rest = 0;
+  double total() const { return build + destroy + layout + rest; }
+};
+
+// Each run first changes the game with `change` (outside the timing), then
+// rebuilds the page as a frame does.
+Cost median_rebuild(Screen& s, int runs, const std::function<void()>& change) {
+  std::vector<Cost> costs;
+  auto ms = [](QElapsedTimer& t) {
+    const double v = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    t.restart();
+    return v;
+  };
+  for (int i = 0; i < runs; ++i) {
+    if (change) change();
+    s.settle();
+    Cost c;
+    QElapsedTimer t;
+    t.start();
+    s.w->_refresh_lists();
+    c.build = ms(t);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    c.destroy = ms(t);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    c.layout = ms(t);
+    QCoreApplication::processEvents();
+    c.rest = ms(t);
+    costs.push_back(c);
+  }
+  std::sort(costs.begin(), costs.end(),
+            [](const Cost& a, const Cost& b) { return a.total() < b.total(); });
+  return costs[costs.size() / 2];
+}
+
+void report(const char* what, const Cost& c) {
+  std::printf("%-34s build %6.2f, destroy %5.2f, layout %5.2f, the rest %5.2f: %6.2f ms\n", what,
+              c.build, c.destroy, c.layout, c.rest, c.total());
+}
+
+}  // namespace
+
+TEST(PagesShots, ANewGame) {
+  for (const Orientation& o : ORIENTATIONS) {
+    Screen s("new", o.size);
+    shoot_pages(s, o, false);
+  }
+}
+
+TEST(PagesShots, AGrownCompany) {
+  for (const Orientation& o : ORIENTATIONS) {
+    Screen s("grown", o.size, grown);
+    ASSERT_EQ(s.game->buses.size(), 50u);
+    shoot_pages(s, o, true);
+  }
+}
+
+TEST(PagesShots, RebuildTimes) {
+  std::printf("Page rebuilds, 16 offers, 60 contracts, 50 buses (median ms; a frame is 16.7):\n");
+  for (const char* page : {"contracts", "fleet", "staff"}) {
+    Screen s("timed", PORTRAIT, [](nw::Game& g) { nw::test::grow_company(g, 2024, {50, 60, 16}); });
+    ASSERT_EQ(s.game->offers.size(), 16u);
+    ASSERT_EQ(s.game->contracts.size(), 60u);
+    // The first build of the page makes every card.
+    QElapsedTimer t;
+    t.start();
+    s.show(page);
+    const double first = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    std::printf("%-34s %6.2f ms (with its events)\n",
+                (std::string(page) + ", first showing").c_str(), first);
+    report((std::string(page) + ", nothing changed").c_str(), median_rebuild(s, 15, nullptr));
+    // Ten minutes of a working morning between rebuilds: buses set out, board
+    // and arrive.
+    s.game->minute = 7 * 60;
+    report((std::string(page) + ", ten minutes later").c_str(), median_rebuild(s, 15, [&s] {
+             for (int m = 0; m < 10; ++m) s.game->_step_minute();
+           }));
+    if (std::string(page) == "contracts") {
+      // An offer declined: its card goes and every card below it moves up.
+      report("contracts, an offer declined",
+             median_rebuild(s, 9, [&s] { s.game->decline_offer(s.game->offers.front().id); }));
+      int cards = 0;
+      for (int i = 0; i < s.w->contracts_box->count(); ++i)
+        if (qobject_cast<nw::ui::Panel*>(s.w->contracts_box->itemAt(i)->widget())) ++cards;
+      EXPECT_EQ(cards, static_cast<int>(s.game->offers.size() + s.game->contracts.size()));
+    }
+  }
+}
