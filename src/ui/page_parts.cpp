@@ -31,6 +31,11 @@ void add(QBoxLayout* into, QWidget* w, int stretch = 0, Qt::Alignment align = {}
   if (into) into->addWidget(w, stretch, align);
 }
 
+// Text beside buttons or a bar sits on their middle line.
+Qt::Alignment text_in(const QBoxLayout* into) {
+  return dynamic_cast<const QHBoxLayout*>(into) ? Qt::AlignVCenter : Qt::Alignment{};
+}
+
 }  // namespace
 
 QString qs(std::string_view s) {
@@ -106,7 +111,7 @@ Label* Slots::label(QBoxLayout* into, const QString& text, double fs, const QCol
   Label* l = reuse<Label>();
   if (!l) {
     l = s_._label(text, fs, color, bold);
-    add(into, l, stretch);
+    add(into, l, stretch, text_in(into));
     slot->object = l;
   }
   l->setText(text);
@@ -121,7 +126,7 @@ Label* Slots::wrap(QBoxLayout* into, const QString& text, double fs, const QColo
   Label* l = reuse<Label>();
   if (!l) {
     l = s_._wrap(text, fs, color);
-    add(into, l, stretch);
+    add(into, l, stretch, text_in(into));
     slot->object = l;
   }
   l->setText(text);
