@@ -170,6 +170,21 @@ TEST(ContractsPage, PeriodLinesAndRunCounts) {
        QStringLiteral("6일차(토) 하루 · 20명") + legs, 2},
       {"a contract", 700, [&] { return maker.offer(commute()); }, false,
        QStringLiteral("평일 · 1일차~14일차 · 20명") + legs, 20},
+      // Other sets of days are named.
+      {"weekends", 700,
+       [&] {
+         Contract c = maker.offer(commute());
+         c.days = {6, 5};
+         return c;
+       },
+       false, QStringLiteral("주말 · 1일차~14일차 · 20명") + legs, 8},
+      {"three days", 700,
+       [&] {
+         Contract c = maker.offer(commute());
+         c.days = {4, 0, 2};
+         return c;
+       },
+       false, QStringLiteral("매주 월·수·금 · 1일차~14일차 · 20명") + legs, 12},
       {"a one-day contract", 700, [&] { return maker.offer(commute(), "tour", 20, 100000, 7); },
        false, QStringLiteral("7일차(일) 하루 · 20명") + legs, 2},
   };
