@@ -73,7 +73,11 @@ void blur_alpha(QImage& img, int radius) {
       }
     }
   };
-  auto px = [&](int x, int y) { return reinterpret_cast<QRgb*>(img.scanLine(y)) + x; };
+  // Straight into the pixels: asking the image for a line per pixel costs more
+  // than the blur itself.
+  uchar* const bits = img.bits();
+  const qsizetype stride = img.bytesPerLine();
+  auto px = [&](int x, int y) { return reinterpret_cast<QRgb*>(bits + y * stride) + x; };
   for (int n = 0; n < 2; ++n) {
     pass(h, w, [&](int y, int x) { return px(x, y); });
     pass(w, h, [&](int x, int y) { return px(x, y); });

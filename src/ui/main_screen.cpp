@@ -105,10 +105,13 @@ MainScreen::MainScreen(Game& g, QWidget* parent) : QWidget(parent), game(g) {
   // 8.–9.
   _update_hud();
   _show_page(QStringLiteral("map"));
-  // 10. The one question to the update site; its answer comes later.
+  // 10. The one question to the update site; its answer comes later. It is
+  // sent once the first frame is on the screen (or after a second at most):
+  // readying the network and its TLS library would otherwise hold up the
+  // game's first picture, and the game never waits for the answer anyway.
   update_checker = new UpdateChecker(this);
   connect(update_checker, &UpdateChecker::update_available, this, &MainScreen::_show_update);
-  update_checker->start();
+  QTimer::singleShot(1000, this, &MainScreen::_start_update_check);
 
   frame_timer_.setTimerType(Qt::PreciseTimer);
   frame_timer_.setInterval(FRAME_MS);
@@ -547,6 +550,13 @@ void MainScreen::resizeEvent(QResizeEvent* event) {
 void MainScreen::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), C_BG);
+  if (!update_check_started_) QTimer::singleShot(0, this, &MainScreen::_start_update_check);
+}
+
+void MainScreen::_start_update_check() {
+  if (update_check_started_) return;
+  update_check_started_ = true;
+  update_checker->start();
 }
 
 void MainScreen::_on_resized() {

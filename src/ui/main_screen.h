@@ -242,6 +242,7 @@ class MainScreen : public QWidget {
   void _step_notices(double dt);
   bool _rebuild_waits() const;
   void _toggle_pause();
+  void _start_update_check();
 
   QStackedWidget* page_area_ = nullptr;
   QWidget* column_ = nullptr;
@@ -250,6 +251,7 @@ class MainScreen : public QWidget {
   qint64 last_ns_ = 0;
   bool frames_wanted_ = false;
   bool suspended_ = false;
+  bool update_check_started_ = false;
   int paused_speed_ = 1;
   int changed_id_ = -1, ticked_id_ = -1, say_id_ = -1, toast_id_ = -1, notify_id_ = -1,
       log_id_ = -1;
