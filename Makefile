@@ -1,6 +1,6 @@
 # The README's commands. Each does its own set-up on a fresh Debian 12 machine:
 # missing packages, configure, build; later runs rebuild only what changed.
-.PHONY: all deps build run test test-asan screenshots fuzz clean
+.PHONY: all deps build run test test-asan screenshots fuzz bench clean
 
 all: build
 
@@ -29,6 +29,12 @@ test-asan: deps build-asan/build.ninja
 screenshots: build
 	cmake --build build --target nuriwheel-screenshots
 	NW_SHOTS_DIR=$(CURDIR)/build/screenshots QT_QPA_PLATFORM=offscreen build/bin/nuriwheel-screenshots
+
+bench: build
+	build/bin/nuriwheel-bench-core --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	build/bin/nuriwheel-bench-ui --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	build/bin/nuriwheel-bench-process build/bin/nuriwheel-first-frame build/bin/bare-first-frame \
+	  build/bin/nuriwheel-sim
 
 FUZZ_SECONDS ?= 60
 

@@ -2,6 +2,8 @@
 // grown company: 50 buses with drivers, 200 contracts, all districts, 16 offers.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include <sstream>
 
 #include "big_company.h"
+#include "budget.h"
 
 namespace {
 
@@ -47,8 +50,6 @@ void BM_ClockFrame200Minutes(benchmark::State& state) {
     g->update(0.0);
     benchmark::DoNotOptimize(g->minute);
   }
-  state.counters["frame_share"] = benchmark::Counter(
-      16.7e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ClockFrame200Minutes)->Unit(benchmark::kMillisecond);
 
@@ -67,4 +68,12 @@ BENCHMARK(BM_LoadGame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  using nw::bench::FRAME_MS;
+  return nw::bench::run_with_goals(
+      argc, argv,
+      {{"BM_ClockFrame200Minutes", "one frame of the clock stepping 200 minutes", 0.05 * FRAME_MS,
+        true},
+       {"BM_SaveGame", "save_game of the grown company", 5.0, false},
+       {"BM_LoadGame", "load_game of the grown company", 5.0, false}});
+}
