@@ -514,7 +514,8 @@ TEST(MainScreenRefresh, AListPageKeepsItsScrollPositionAcrossRebuilds) {
 
 TEST(MainScreenTabs, ATapShowsItsPageAndLightsItsTab) {
   Screen s({540, 960}, empty);
-  QPointingDevice* finger = QTest::createTouchDevice();
+  const std::unique_ptr<QPointingDevice> owned(QTest::createTouchDevice());
+  QPointingDevice* finger = owned.get();
   for (const char* name : {"contracts", "fleet", "staff", "map"}) {
     const QString page = QString::fromUtf8(name);
     const QPoint at = s.centre_of(s.w->tab_buttons[page]);

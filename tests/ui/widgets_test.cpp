@@ -10,6 +10,7 @@
 #include <QScroller>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -335,7 +336,8 @@ TEST(VerticalScroll, AFingerTapPressesAndAFingerDragScrolls) {
   win.resize(300, 400);
   win.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
-  QPointingDevice* finger = QTest::createTouchDevice();
+  const std::unique_ptr<QPointingDevice> owned(QTest::createTouchDevice());
+  QPointingDevice* finger = owned.get();
 
   QSignalSpy first(buttons[0], &QAbstractButton::clicked);
   const QPoint tap = buttons[0]->mapTo(&win, QPoint(50, 40));
