@@ -117,6 +117,7 @@ void Label::invalidate() {
   layout_.setText(display_text(text_));
   laid_width_ = -2;
   natural_valid_ = false;
+  heights_used_ = 0;
   updateGeometry();
   update();
 }
@@ -194,7 +195,17 @@ QSize Label::minimumSizeHint() const {
 int Label::heightForWidth(int width) const {
   if (!wrap_) return sizeHint().height();
   const QMarginsF m = text_margins();
-  const qreal h = lay_out(std::max<qreal>(1, width - m.left() - m.right()));
+  const qreal text_width = std::max<qreal>(1, width - m.left() - m.right());
+  qreal h = -1;
+  for (size_t i = 0; i < heights_used_; ++i) {
+    if (heights_[i].width == text_width) h = heights_[i].height;
+  }
+  if (h < 0) {
+    h = lay_out(text_width);
+    heights_[heights_next_] = {text_width, h};
+    heights_next_ = (heights_next_ + 1) % heights_.size();
+    heights_used_ = std::min(heights_used_ + 1, heights_.size());
+  }
   return static_cast<int>(std::ceil(h + m.top() + m.bottom()));
 }
 
@@ -438,7 +449,6 @@ class ItemDelegate : public QStyledItemDelegate {
 OptionList::OptionList(const Theme& theme, double item_size, QWidget* parent)
     : QComboBox(parent), theme_(theme), item_size_(item_size) {
   setFocusPolicy(Qt::NoFocus);
-  setItemDelegate(new ItemDelegate(theme, this));
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   connect(this, &QComboBox::activated, this, &OptionList::pick);
   rescale();
@@ -488,7 +498,16 @@ void OptionList::pick(int index) {
 }
 
 void OptionList::rescale() {
-  if (view()) view()->setFont(theme_.font(item_size_));
+  if (popup_made_) view()->setFont(theme_.font(item_size_));
+}
+
+void OptionList::showPopup() {
+  if (!popup_made_) {
+    popup_made_ = true;
+    setItemDelegate(new ItemDelegate(theme_, this));
+    view()->setFont(theme_.font(item_size_));
+  }
+  QComboBox::showPopup();
 }
 
 void OptionList::mousePressEvent(QMouseEvent* event) {

@@ -75,6 +75,15 @@ class Label : public QWidget, public Scaled {
   mutable qreal laid_height_ = 0;
   mutable QSizeF natural_;  // unwrapped size, logical px
   mutable bool natural_valid_ = false;
+  // Heights for the last few text widths: a layout pass asks at alternating
+  // widths, and shaping the text anew for each question is a page's main cost.
+  struct Height {
+    qreal width;
+    qreal height;
+  };
+  mutable std::array<Height, 4> heights_{};
+  mutable size_t heights_used_ = 0;
+  mutable size_t heights_next_ = 0;
 };
 
 // A push button that paints one look per state. The text may hold "\n".
@@ -186,6 +195,7 @@ class OptionList : public QComboBox, public Scaled {
   void pick(int index);
 
   void rescale() override;
+  void showPopup() override;
 
  signals:
   // The player picked an enabled item (also the one already shown).
@@ -200,6 +210,9 @@ class OptionList : public QComboBox, public Scaled {
   const Theme& theme_;
   double item_size_;
   int shown_ = -1;  // index shown before the pick
+  // The opened list is made only when first opened: making it for every list
+  // on a page costs more than the rest of the page, and most are never opened.
+  bool popup_made_ = false;
   QPoint press_at_;
   bool pressed_ = false;
 };

@@ -10,9 +10,9 @@
 #include <QScroller>
 #include <QSignalSpy>
 #include <QTest>
-#include <memory>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <memory>
 
 #include "theme.h"
 #include "widgets.h"
@@ -240,6 +240,7 @@ TEST(OptionList, OpenedItemsUseTheirOwnSizeAndGap) {
   theme.set_scale(0.5);
   OptionList list(theme, 28);
   list.add(QStringLiteral("없음"), -1);
+  list.showPopup();  // the opened list is made when it first opens
   EXPECT_EQ(list.view()->font().pixelSize(), 14);
   const QStyleOptionViewItem opt = [&] {
     QStyleOptionViewItem o;
@@ -248,6 +249,7 @@ TEST(OptionList, OpenedItemsUseTheirOwnSizeAndGap) {
   }();
   const int h = list.itemDelegate()->sizeHint(opt, list.model()->index(0, 0)).height();
   EXPECT_EQ(h, QFontMetrics(list.view()->font()).height() + 9);
+  list.hidePopup();
 }
 
 TEST(ProgressBar, FillCoversTheValuesShare) {
