@@ -1,5 +1,3 @@
-// Before any Qt header: Qt defines `emit` as an empty macro, which would
-// swallow the name of Event::emit.
 #include "game.h"
 
 #include "dialogue_box.h"

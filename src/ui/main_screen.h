@@ -7,10 +7,11 @@
 //
 // Page contents: _build_contracts, _build_fleet and _build_staff (and their
 // dialogs) live in contracts_page.cpp, fleet_page.cpp and staff_page.cpp. Each
-// builder clears its list with _clear and fills it anew from `game` with the
-// widget makers below; it keeps no state of its own. Controls call exactly one
-// operation of `game`; what changes comes back through `changed`, after which
-// the shell rebuilds the visible page in the next frame.
+// builder describes its whole list anew from `game` with the widget makers
+// below; the cards keep their widgets between builds (page_parts.h says why),
+// so what changes is brought up to date rather than made again. Controls call
+// exactly one operation of `game`; what changes comes back through `changed`,
+// after which the shell rebuilds the visible page in the next frame.
 #pragma once
 
 #include <QElapsedTimer>

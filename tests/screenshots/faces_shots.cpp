@@ -1,4 +1,3 @@
-// Before any Qt header: Qt's empty `emit` macro would swallow Event::emit.
 #include "game.h"
 
 #include <gtest/gtest.h>
