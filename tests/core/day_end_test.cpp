@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -11,11 +8,11 @@
 
 #include "company.h"
 #include "data.h"
+#include "scratch_dir.h"
 
 namespace nw {
 namespace {
 
-namespace fs = std::filesystem;
 using json = nlohmann::json;
 using test::Company;
 
@@ -331,10 +328,9 @@ TEST(DayEnd, StopsTheClockOfACompanyWithNothingToDo) {
 }
 
 TEST(DayEnd, SavesAndPrintsTheSummary) {
-  std::string dir = ::testing::TempDir() + "nw_day_end_XXXXXX";
-  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  test::ScratchDir dir;
   Company c;
-  c.g.save_path = dir + "/save.json";
+  c.g.save_path = dir.file("save.json");
   c.bus();
   c.driver();
   c.g.reputation = 50.25;
@@ -349,8 +345,6 @@ TEST(DayEnd, SavesAndPrintsTheSummary) {
   const json saved = json::parse(in, nullptr, false);
   EXPECT_EQ(saved["day"], 2);
   EXPECT_EQ(saved["minute"], 0);
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 
 TEST(DayEnd, SummaryRoundsReputationToOneDecimalHalvesUp) {

@@ -8,23 +8,9 @@
 namespace nw {
 namespace {
 
+using test::Books;
+using test::books;
 using test::Company;
-
-// Everything a desk operation could touch, to show that a refusal left it alone.
-struct Books {
-  int64_t money;
-  double reputation;
-  std::vector<Bus> buses;
-  std::vector<Driver> drivers;
-  std::vector<Contract> contracts;
-  std::vector<Contract> offers;
-  std::vector<std::string> logs;
-  friend bool operator==(const Books&, const Books&) = default;
-};
-
-Books books(const Game& g) {
-  return {g.money, g.reputation, g.buses, g.drivers, g.contracts, g.offers, g.logs};
-}
 
 // A commute from apt1 to co2 at 07:30 and back at 18:00, as offered on day 1.
 Contract& commute_offer(Company& co, int pax = 20) {

@@ -10,27 +10,9 @@
 namespace nw {
 namespace {
 
+using test::Books;
+using test::books;
 using test::Company;
-
-// Everything these operations could touch, to show that a refusal left it alone.
-struct Books {
-  int64_t money;
-  double reputation;
-  std::vector<Bus> buses;
-  std::vector<Driver> drivers;
-  std::vector<Driver> candidates;
-  std::vector<Contract> contracts;
-  std::vector<Contract> offers;
-  std::vector<std::string> unlocked;
-  std::vector<std::string> logs;
-  int next_id;
-  friend bool operator==(const Books&, const Books&) = default;
-};
-
-Books books(const Game& g) {
-  return {g.money,     g.reputation, g.buses,    g.drivers, g.candidates,
-          g.contracts, g.offers,     g.unlocked, g.logs,    g.next_id};
-}
 
 // A bus that is on its way to a pickup, for the refusals that need one.
 int moving_bus(Company& co) {

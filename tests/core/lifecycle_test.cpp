@@ -10,6 +10,7 @@
 
 #include "company.h"
 #include "data.h"
+#include "scratch_dir.h"
 
 namespace nw {
 namespace {
@@ -17,20 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 using test::Company;
-
-struct TempDir {
-  TempDir() {
-    std::string tmpl = ::testing::TempDir() + "nw_life_XXXXXX";
-    if (::mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string file(const std::string& name) const { return (path / name).string(); }
-  fs::path path;
-};
 
 std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -43,7 +30,7 @@ void spit(const std::string& path, const std::string& text) {
 
 // A game as the main screen finds it: created, listened to, not yet started.
 struct Fresh : Company {
-  explicit Fresh(const TempDir& dir, uint64_t seed = 1) : Company(seed) {
+  explicit Fresh(const test::ScratchDir& dir, uint64_t seed = 1) : Company(seed) {
     g.started = false;
     g.speed = 1;
     g.money = 0;
@@ -52,7 +39,7 @@ struct Fresh : Company {
 };
 
 TEST(NewGame, OpensTheCompanyAndItsFirstDay) {
-  TempDir dir;
+  test::ScratchDir dir;
   Fresh c(dir);
   std::vector<std::string> order;
   c.g.changed.connect([&] { order.push_back("changed"); });
@@ -166,7 +153,7 @@ TEST(NewGame, TheOpeningTalk) {
 }
 
 TEST(NewGame, ReplacesARunningCompanyButNotTheRun) {
-  TempDir dir;
+  test::ScratchDir dir;
   Company c;
   c.g.save_path = dir.file("save.json");
   c.bus_with_driver("large", "co1");
@@ -200,7 +187,7 @@ TEST(NewGame, ReplacesARunningCompanyButNotTheRun) {
 }
 
 TEST(Start, WithoutAFileSetsUpANewGameAndSavesEveryChange) {
-  TempDir dir;
+  test::ScratchDir dir;
   Fresh c(dir);
   c.g.start();
   EXPECT_TRUE(c.g.started);
@@ -217,7 +204,7 @@ TEST(Start, WithoutAFileSetsUpANewGameAndSavesEveryChange) {
 }
 
 TEST(Start, WithASavedGameGoesOnAtSpeedOne) {
-  TempDir dir;
+  test::ScratchDir dir;
   {
     Company old;
     old.g.save_path = dir.file("save.json");
@@ -245,7 +232,7 @@ TEST(Start, WithASavedGameGoesOnAtSpeedOne) {
 TEST(Start, AnUnreadableFileIsKeptBesideTheNewGame) {
   for (const std::string text : {"[1, 2, 3]", "{\"money\": 5, \"day\": 3}", "{\"buses\": []}"}) {
     SCOPED_TRACE(text);
-    TempDir dir;
+    test::ScratchDir dir;
     Fresh c(dir);
     spit(c.g.save_path + ".broken", "older");
     spit(c.g.save_path, text);
@@ -261,7 +248,7 @@ TEST(Start, AnUnreadableFileIsKeptBesideTheNewGame) {
 }
 
 TEST(Start, AFileThatCannotBeKeptAsideIsNeverOverwritten) {
-  TempDir dir;
+  test::ScratchDir dir;
   Fresh c(dir);
   // Something that is not a file already holds the .broken name.
   fs::create_directories(c.g.save_path + ".broken/inside");
@@ -276,7 +263,7 @@ TEST(Start, AFileThatCannotBeKeptAsideIsNeverOverwritten) {
 }
 
 TEST(Start, AutosaveWaitsForTheStart) {
-  TempDir dir;
+  test::ScratchDir dir;
   Fresh c(dir);
   c.g._autosave();
   EXPECT_FALSE(fs::exists(c.g.save_path));

@@ -17,6 +17,7 @@
 
 #include "company.h"
 #include "data.h"
+#include "scratch_dir.h"
 
 namespace nw {
 namespace {
@@ -24,22 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 using test::Company;
-
-// A fresh directory for one test, removed afterwards.
-struct TempDir {
-  TempDir() {
-    std::string tmpl = ::testing::TempDir() + "nw_save_XXXXXX";
-    if (::mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(path, fs::perms::owner_all, ec);
-    fs::remove_all(path, ec);
-  }
-  std::string file(const std::string& name) const { return (path / name).string(); }
-  fs::path path;
-};
 
 std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -110,7 +95,7 @@ struct MidDay : Company {
 };
 
 TEST(SaveFile, SavesLoadsAndSavesTheSameText) {
-  TempDir dir;
+  test::ScratchDir dir;
   MidDay m;
   m.g.save_path = dir.file("save.json");
   ASSERT_TRUE(m.g.save_game());
@@ -137,7 +122,7 @@ TEST(SaveFile, SavesLoadsAndSavesTheSameText) {
 }
 
 TEST(SaveFile, WritesTheLayoutOfEveryRecord) {
-  TempDir dir;
+  test::ScratchDir dir;
   MidDay m;
   m.g.save_path = dir.file("save.json");
   m.g.speed = 4;
@@ -218,7 +203,7 @@ struct Edited {
     c.g.save_path = m.g.save_path;
     c.g.money = 777;
   }
-  TempDir dir;
+  test::ScratchDir dir;
   Company c{3};
   std::string text;
 };
@@ -372,7 +357,7 @@ TEST(SaveFile, FilesThatAreNoCompanyAreKeptAsBroken) {
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.substr(0, 20));
-    TempDir dir;
+    test::ScratchDir dir;
     Company c;
     c.g.save_path = dir.file("save.json");
     spit(c.g.save_path + ".broken", "an older broken file");
@@ -384,16 +369,16 @@ TEST(SaveFile, FilesThatAreNoCompanyAreKeptAsBroken) {
 }
 
 TEST(SaveFile, NoFileIsNoGameAndNothingIsKept) {
-  TempDir dir;
+  test::ScratchDir dir;
   Company c;
   c.g.save_path = dir.file("save.json");
   EXPECT_FALSE(c.g.load_game());
   EXPECT_FALSE(fs::exists(c.g.save_path + ".broken"));
-  EXPECT_TRUE(fs::is_empty(dir.path));
+  EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 TEST(SaveFile, LoadingRunsTheClockAndStampsTheLog) {
-  TempDir dir;
+  test::ScratchDir dir;
   MidDay m;
   m.g.save_path = dir.file("save.json");
   ASSERT_TRUE(m.g.save_game());
@@ -407,7 +392,7 @@ TEST(SaveFile, LoadingRunsTheClockAndStampsTheLog) {
 }
 
 TEST(SaveFile, ALoadedCompanyRunsOnItsOwnTimetable) {
-  TempDir dir;
+  test::ScratchDir dir;
   Company c;
   c.g.save_path = dir.file("save.json");
   const int bid = c.bus_with_driver().id;
@@ -428,7 +413,7 @@ TEST(SaveFile, ALoadedCompanyRunsOnItsOwnTimetable) {
 }
 
 TEST(SaveFile, AFailedWriteLeavesTheOldSaveAndSaysSo) {
-  TempDir dir;
+  test::ScratchDir dir;
   MidDay m;
   m.g.save_path = dir.file("save.json");
   ASSERT_TRUE(m.g.save_game());
@@ -437,32 +422,32 @@ TEST(SaveFile, AFailedWriteLeavesTheOldSaveAndSaysSo) {
   m.g.money = 1;
   spit(dir.file("plain"), "x");
   for (const std::string& bad : {dir.file("missing/save.json"), dir.file("plain/save.json"),
-                                 dir.path.string(), std::string()}) {
+                                 dir.path().string(), std::string()}) {
     SCOPED_TRACE(bad);
     m.g.save_path = bad;
     EXPECT_FALSE(m.g.save_game());
   }
   EXPECT_EQ(slurp(dir.file("save.json")), old);
   // No temporary file is left behind.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
 
 TEST(SaveFile, AnUnwritableDirectoryLeavesTheOldSave) {
   if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into any directory";
-  TempDir dir;
+  test::ScratchDir dir;
   MidDay m;
   m.g.save_path = dir.file("save.json");
   ASSERT_TRUE(m.g.save_game());
   const std::string old = slurp(m.g.save_path);
-  ASSERT_EQ(::chmod(dir.path.c_str(), 0500), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
   m.g.money = 1;
   EXPECT_FALSE(m.g.save_game());
-  ::chmod(dir.path.c_str(), 0700);
+  ::chmod(dir.path().c_str(), 0700);
   EXPECT_EQ(slurp(m.g.save_path), old);
 }
 
 TEST(SaveFile, AWriteCutShortLeavesTheOldSave) {
-  TempDir dir;
+  test::ScratchDir dir;
   MidDay m;
   m.g.save_path = dir.file("save.json");
   ASSERT_TRUE(m.g.save_game());
@@ -483,7 +468,7 @@ TEST(SaveFile, AWriteCutShortLeavesTheOldSave) {
 
   EXPECT_FALSE(saved);
   EXPECT_EQ(slurp(m.g.save_path), old);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 TEST(SaveFile, OldSavesStillLoad) {
@@ -501,7 +486,7 @@ TEST(SaveFile, OldSavesStillLoad) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.file);
-    TempDir dir;
+    test::ScratchDir dir;
     Company c;
     c.g.save_path = dir.file("save.json");
     const std::string text = slurp(fixture(k.file));
@@ -532,7 +517,7 @@ namespace nw {
 namespace {
 
 TEST(SaveFile, WritesCutShortLeaveNothingBehindAtTheNextStart) {
-  TempDir dir;
+  test::ScratchDir dir;
   const std::string save = dir.file("save.json");
   Company c;
   c.g.save_path = save;
@@ -546,7 +531,8 @@ TEST(SaveFile, WritesCutShortLeaveNothingBehindAtTheNextStart) {
   g.out = &out;
   ASSERT_TRUE(g.load_game());
   std::set<std::string> left;
-  for (const auto& e : fs::directory_iterator(dir.path)) left.insert(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    left.insert(e.path().filename().string());
   EXPECT_EQ(left, (std::set<std::string>{"save.json", "save.json.broken", "save.json.bak",
                                          "other.json.a1B2c3", "notes.txt"}));
 }

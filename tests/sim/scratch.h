@@ -8,25 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "scratch_dir.h"
+
 namespace nw::test {
-
-// A fresh folder under the system's temporary directory, removed with
-// everything in it when the object goes.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-  // Writes `text` to the file `name` in the folder and returns its path.
-  std::string write(const std::string& name, const std::string& text) const;
-
- private:
-  std::filesystem::path path_;
-};
 
 std::string read_text(const std::string& path);
 std::vector<std::string> lines_of(const std::string& text);

@@ -78,4 +78,9 @@ void Company::run_until(int minute_of_day) {
   while (g.minute != minute_of_day) g._step_minute();
 }
 
+Books books(const Game& g) {
+  return {g.money,     g.reputation, g.day,      g.minute, g.buses,   g.drivers,     g.candidates,
+          g.contracts, g.offers,     g.unlocked, g.logs,   g.next_id, g.today_income};
+}
+
 }  // namespace nw::test
