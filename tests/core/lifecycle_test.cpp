@@ -19,15 +19,6 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 using test::Company;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void spit(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 // A game as the main screen finds it: created, listened to, not yet started.
 struct Fresh : Company {
   explicit Fresh(const test::ScratchDir& dir, uint64_t seed = 1) : Company(seed) {
@@ -200,7 +191,7 @@ TEST(Start, WithoutAFileSetsUpANewGameAndSavesEveryChange) {
 
   c.g.money = 4321;
   c.g.changed.emit();
-  EXPECT_EQ(json::parse(slurp(c.g.save_path))["money"], 4321);
+  EXPECT_EQ(json::parse(test::read_text(c.g.save_path))["money"], 4321);
 }
 
 TEST(Start, WithASavedGameGoesOnAtSpeedOne) {
@@ -225,7 +216,7 @@ TEST(Start, WithASavedGameGoesOnAtSpeedOne) {
   EXPECT_EQ(c.out(), "");
   EXPECT_EQ(c.changes, 1);
   // The start's change already wrote the loaded company back.
-  EXPECT_EQ(json::parse(slurp(c.g.save_path))["logs"].back(),
+  EXPECT_EQ(json::parse(test::read_text(c.g.save_path))["logs"].back(),
             "[4일 10:15] 저장된 게임을 불러왔습니다.");
 }
 
@@ -234,16 +225,16 @@ TEST(Start, AnUnreadableFileIsKeptBesideTheNewGame) {
     SCOPED_TRACE(text);
     test::ScratchDir dir;
     Fresh c(dir);
-    spit(c.g.save_path + ".broken", "older");
-    spit(c.g.save_path, text);
+    test::write_text(c.g.save_path + ".broken", "older");
+    test::write_text(c.g.save_path, text);
     ::testing::internal::CaptureStderr();
     c.g.start();
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("save.json.broken"), std::string::npos) << err;
     EXPECT_EQ(c.out(), "NEW_GAME\n");
     EXPECT_EQ(c.g.speed, 0);
-    EXPECT_EQ(slurp(c.g.save_path + ".broken"), text);
-    EXPECT_EQ(json::parse(slurp(c.g.save_path))["day"], 1);
+    EXPECT_EQ(test::read_text(c.g.save_path + ".broken"), text);
+    EXPECT_EQ(json::parse(test::read_text(c.g.save_path))["day"], 1);
   }
 }
 
@@ -252,14 +243,14 @@ TEST(Start, AFileThatCannotBeKeptAsideIsNeverOverwritten) {
   Fresh c(dir);
   // Something that is not a file already holds the .broken name.
   fs::create_directories(c.g.save_path + ".broken/inside");
-  spit(c.g.save_path, "{\"buses\": 1}");
+  test::write_text(c.g.save_path, "{\"buses\": 1}");
   ::testing::internal::CaptureStderr();
   c.g.start();
   ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(c.out(), "NEW_GAME\n");
   EXPECT_EQ(c.g.buses.size(), 1u);
   EXPECT_FALSE(c.g.save_game());
-  EXPECT_EQ(slurp(dir.file("save.json")), "{\"buses\": 1}");
+  EXPECT_EQ(test::read_text(dir.file("save.json")), "{\"buses\": 1}");
 }
 
 TEST(Start, AutosaveWaitsForTheStart) {

@@ -26,15 +26,6 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 using test::Company;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void spit(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 std::set<std::string> keys_of(const json& j) {
   std::set<std::string> k;
   for (const auto& [key, value] : j.items()) k.insert(key);
@@ -99,7 +90,7 @@ TEST(SaveFile, SavesLoadsAndSavesTheSameText) {
   MidDay m;
   m.g.save_path = dir.file("save.json");
   ASSERT_TRUE(m.g.save_game());
-  const std::string first = slurp(m.g.save_path);
+  const std::string first = test::read_text(m.g.save_path);
 
   Company other(2);
   other.g.save_path = m.g.save_path;
@@ -118,7 +109,7 @@ TEST(SaveFile, SavesLoadsAndSavesTheSameText) {
   // The load adds its own log line; without it the file is the same again.
   other.g.logs.pop_back();
   ASSERT_TRUE(other.g.save_game());
-  EXPECT_EQ(slurp(other.g.save_path), first);
+  EXPECT_EQ(test::read_text(other.g.save_path), first);
 }
 
 TEST(SaveFile, WritesTheLayoutOfEveryRecord) {
@@ -127,7 +118,7 @@ TEST(SaveFile, WritesTheLayoutOfEveryRecord) {
   m.g.save_path = dir.file("save.json");
   m.g.speed = 4;
   ASSERT_TRUE(m.g.save_game());
-  const json j = json::parse(slurp(m.g.save_path));
+  const json j = json::parse(test::read_text(m.g.save_path));
 
   EXPECT_EQ(keys_of(j), (std::set<std::string>{"v", "money", "reputation", "day", "minute", "buses",
                                                "drivers", "contracts", "offers", "candidates",
@@ -196,10 +187,10 @@ struct Edited {
     MidDay m;
     m.g.save_path = dir.file("save.json");
     if (!m.g.save_game()) ADD_FAILURE() << "could not save";
-    json j = json::parse(slurp(m.g.save_path));
+    json j = json::parse(test::read_text(m.g.save_path));
     edit(j);
     text = j.dump();
-    spit(m.g.save_path, text);
+    test::write_text(m.g.save_path, text);
     c.g.save_path = m.g.save_path;
     c.g.money = 777;
   }
@@ -340,7 +331,7 @@ TEST(SaveFile, RefusesDamagedFilesWholeAndKeepsThem) {
     EXPECT_EQ(e.c.g.money, 777);
     EXPECT_TRUE(e.c.g.buses.empty());
     EXPECT_TRUE(e.c.g.logs.empty());
-    EXPECT_EQ(slurp(e.c.g.save_path + ".broken"), e.text);
+    EXPECT_EQ(test::read_text(e.c.g.save_path + ".broken"), e.text);
     EXPECT_FALSE(fs::exists(e.c.g.save_path));
   }
 }
@@ -360,10 +351,10 @@ TEST(SaveFile, FilesThatAreNoCompanyAreKeptAsBroken) {
     test::ScratchDir dir;
     Company c;
     c.g.save_path = dir.file("save.json");
-    spit(c.g.save_path + ".broken", "an older broken file");
-    spit(c.g.save_path, text);
+    test::write_text(c.g.save_path + ".broken", "an older broken file");
+    test::write_text(c.g.save_path, text);
     EXPECT_FALSE(c.g.load_game());
-    EXPECT_EQ(slurp(c.g.save_path + ".broken"), text);
+    EXPECT_EQ(test::read_text(c.g.save_path + ".broken"), text);
     EXPECT_FALSE(fs::exists(c.g.save_path));
   }
 }
@@ -401,10 +392,10 @@ TEST(SaveFile, ALoadedCompanyRunsOnItsOwnTimetable) {
   ASSERT_TRUE(c.g.save_game());
 
   // The same contract, but its legs now run in the other order of the day.
-  json j = json::parse(slurp(c.g.save_path));
+  json j = json::parse(test::read_text(c.g.save_path));
   j["contracts"][0]["legs"] = json::parse(
       R"([{"from": "apt1", "to": "co2", "time": 700}, {"from": "co2", "to": "apt1", "time": 600}])");
-  spit(c.g.save_path, j.dump());
+  test::write_text(c.g.save_path, j.dump());
   ASSERT_TRUE(c.g.load_game());
   const auto next = c.g._next_leg(*c.g.bus_by_id(bid));
   ASSERT_TRUE(next.has_value());
@@ -417,17 +408,17 @@ TEST(SaveFile, AFailedWriteLeavesTheOldSaveAndSaysSo) {
   MidDay m;
   m.g.save_path = dir.file("save.json");
   ASSERT_TRUE(m.g.save_game());
-  const std::string old = slurp(m.g.save_path);
+  const std::string old = test::read_text(m.g.save_path);
 
   m.g.money = 1;
-  spit(dir.file("plain"), "x");
+  test::write_text(dir.file("plain"), "x");
   for (const std::string& bad : {dir.file("missing/save.json"), dir.file("plain/save.json"),
                                  dir.path().string(), std::string()}) {
     SCOPED_TRACE(bad);
     m.g.save_path = bad;
     EXPECT_FALSE(m.g.save_game());
   }
-  EXPECT_EQ(slurp(dir.file("save.json")), old);
+  EXPECT_EQ(test::read_text(dir.file("save.json")), old);
   // No temporary file is left behind.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
@@ -438,12 +429,12 @@ TEST(SaveFile, AnUnwritableDirectoryLeavesTheOldSave) {
   MidDay m;
   m.g.save_path = dir.file("save.json");
   ASSERT_TRUE(m.g.save_game());
-  const std::string old = slurp(m.g.save_path);
+  const std::string old = test::read_text(m.g.save_path);
   ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
   m.g.money = 1;
   EXPECT_FALSE(m.g.save_game());
   ::chmod(dir.path().c_str(), 0700);
-  EXPECT_EQ(slurp(m.g.save_path), old);
+  EXPECT_EQ(test::read_text(m.g.save_path), old);
 }
 
 TEST(SaveFile, AWriteCutShortLeavesTheOldSave) {
@@ -451,7 +442,7 @@ TEST(SaveFile, AWriteCutShortLeavesTheOldSave) {
   MidDay m;
   m.g.save_path = dir.file("save.json");
   ASSERT_TRUE(m.g.save_game());
-  const std::string old = slurp(m.g.save_path);
+  const std::string old = test::read_text(m.g.save_path);
 
   // A file-size limit stops the write of the new file half-way, as a full
   // disk would.
@@ -467,7 +458,7 @@ TEST(SaveFile, AWriteCutShortLeavesTheOldSave) {
   std::signal(SIGXFSZ, previous_handler);
 
   EXPECT_FALSE(saved);
-  EXPECT_EQ(slurp(m.g.save_path), old);
+  EXPECT_EQ(test::read_text(m.g.save_path), old);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
@@ -489,9 +480,9 @@ TEST(SaveFile, OldSavesStillLoad) {
     test::ScratchDir dir;
     Company c;
     c.g.save_path = dir.file("save.json");
-    const std::string text = slurp(fixture(k.file));
+    const std::string text = test::read_text(fixture(k.file));
     ASSERT_FALSE(text.empty());
-    spit(c.g.save_path, text);
+    test::write_text(c.g.save_path, text);
     ASSERT_TRUE(c.g.load_game());
     EXPECT_EQ(c.g.day, k.day);
     EXPECT_EQ(c.g.minute, k.minute);
@@ -506,7 +497,8 @@ TEST(SaveFile, OldSavesStillLoad) {
     // Written again, the file holds the same company.
     c.g.logs.pop_back();
     ASSERT_TRUE(c.g.save_game());
-    EXPECT_EQ(Game::_intify(json::parse(slurp(c.g.save_path))), Game::_intify(json::parse(text)));
+    EXPECT_EQ(Game::_intify(json::parse(test::read_text(c.g.save_path))),
+              Game::_intify(json::parse(text)));
   }
 }
 
@@ -522,9 +514,10 @@ TEST(SaveFile, WritesCutShortLeaveNothingBehindAtTheNextStart) {
   Company c;
   c.g.save_path = save;
   ASSERT_TRUE(c.g.save_game());
-  for (const char* name : {"save.json.a1B2c3", "save.json.zzzzzz"}) spit(dir.file(name), "{\"mon");
+  for (const char* name : {"save.json.a1B2c3", "save.json.zzzzzz"})
+    test::write_text(dir.file(name), "{\"mon");
   for (const char* name : {"save.json.broken", "save.json.bak", "other.json.a1B2c3", "notes.txt"}) {
-    spit(dir.file(name), "keep");
+    test::write_text(dir.file(name), "keep");
   }
   Game g(save);
   std::ostringstream out;

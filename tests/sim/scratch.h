@@ -12,7 +12,6 @@
 
 namespace nw::test {
 
-std::string read_text(const std::string& path);
 std::vector<std::string> lines_of(const std::string& text);
 
 struct Outcome {

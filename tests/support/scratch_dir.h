@@ -23,4 +23,8 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// A whole file's bytes ("" when it cannot be read), and a file written whole.
+std::string read_text(const std::string& path);
+void write_text(const std::string& path, const std::string& text);
+
 }  // namespace nw::test
