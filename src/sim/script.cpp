@@ -21,7 +21,7 @@ enum class Arg { id, count, day, clock, model, district, speed };
 
 using Run = bool (*)(Game&, Stepper&, const ScriptOp&, std::ostream&);
 
-struct OpSpec {
+struct OpShape {
   std::string_view name;
   std::vector<Arg> args;
   std::string_view usage;
@@ -33,8 +33,8 @@ int id_arg(const ScriptOp& op, size_t i) {
 }
 
 // Every operation the script knows, with how its arguments are read.
-const std::vector<OpSpec>& specs() {
-  static const std::vector<OpSpec> table{
+const std::vector<OpShape>& specs() {
+  static const std::vector<OpShape> table{
       {"step",
        {Arg::count},
        "step M",
@@ -162,8 +162,8 @@ const std::vector<OpSpec>& specs() {
   return table;
 }
 
-const OpSpec* spec_of(std::string_view name) {
-  for (const OpSpec& s : specs()) {
+const OpShape* shape_of(std::string_view name) {
+  for (const OpShape& s : specs()) {
     if (s.name == name) return &s;
   }
   return nullptr;
@@ -272,20 +272,20 @@ std::variant<Script, ScriptError> parse_script(std::istream& in) {
     const auto words = words_of(text);
     if (words.empty() || words.front().front() == '#') continue;
 
-    const OpSpec* spec = spec_of(words.front());
-    if (!spec) return ScriptError{number, fmt::format("unknown operation '{}'", words.front())};
+    const OpShape* shape = shape_of(words.front());
+    if (!shape) return ScriptError{number, fmt::format("unknown operation '{}'", words.front())};
     const size_t given = words.size() - 1;
-    if (given != spec->args.size()) {
-      return ScriptError{
-          number, fmt::format("{} takes {} argument{} ({}), got {}", spec->name, spec->args.size(),
-                              spec->args.size() == 1 ? "" : "s", spec->usage, given)};
+    if (given != shape->args.size()) {
+      return ScriptError{number, fmt::format("{} takes {} argument{} ({}), got {}", shape->name,
+                                             shape->args.size(), shape->args.size() == 1 ? "" : "s",
+                                             shape->usage, given)};
     }
     ScriptOp op;
     op.line = number;
-    op.name = std::string(spec->name);
+    op.name = std::string(shape->name);
     for (size_t i = 0; i < given; ++i) {
-      if (auto problem = read_arg(spec->args[i], words[i + 1], op)) {
-        return ScriptError{number, fmt::format("{}: {}", spec->name, *problem)};
+      if (auto problem = read_arg(shape->args[i], words[i + 1], op)) {
+        return ScriptError{number, fmt::format("{}: {}", shape->name, *problem)};
       }
     }
     script.ops.push_back(std::move(op));
@@ -297,8 +297,8 @@ std::variant<Script, ScriptError> parse_script(std::istream& in) {
 bool run_script(const Script& script, Game& game, Stepper& stepper, std::ostream& err,
                 const std::function<bool()>& after_op) {
   for (const ScriptOp& op : script.ops) {
-    const OpSpec* spec = spec_of(op.name);
-    if (!spec || !spec->run(game, stepper, op, err)) return false;
+    const OpShape* shape = shape_of(op.name);
+    if (!shape || !shape->run(game, stepper, op, err)) return false;
     if (after_op && !after_op()) return false;
   }
   return true;
