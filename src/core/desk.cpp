@@ -20,7 +20,7 @@ int earliest_time(const Contract& c) {
 }
 
 bool runs_on_weekday(const Contract& c, int d) {
-  return std::find(c.days.begin(), c.days.end(), weekday(d)) != c.days.end();
+  return contains(c.days, weekday(d));
 }
 
 }  // namespace

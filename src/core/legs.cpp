@@ -10,10 +10,6 @@ namespace nw {
 
 namespace {
 
-bool contains(const std::vector<int>& v, int x) {
-  return std::find(v.begin(), v.end(), x) != v.end();
-}
-
 void remove_value(std::vector<int>& v, int x) {
   std::erase(v, x);
 }
@@ -83,7 +79,7 @@ void Game::_check_missed() {
     Contract* c = _slot_contract(s);
     if (!c) continue;  // ended by its third strike in this check: its other legs are left alone
     const int li = s.li;
-    if (contains(c->done, li) || contains(c->missed, li) || contains(c->doing, li)) continue;
+    if (c->marked(li)) continue;
 
     c->missed.push_back(li);
     c->strikes += 1;

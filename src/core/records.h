@@ -9,6 +9,13 @@
 
 namespace nw {
 
+inline bool contains(const std::vector<int>& list, int value) {
+  for (int v : list) {
+    if (v == value) return true;
+  }
+  return false;
+}
+
 struct Point {
   double x = 0.0;
   double y = 0.0;
@@ -128,6 +135,11 @@ struct Contract {
   std::vector<int> doing;
   int complained = 0;    // day of the last complaint
   bool renewal = false;  // written to the file only when true
+
+  // Whether leg `li` carries one of today's marks.
+  bool marked(int li) const {
+    return contains(done, li) || contains(missed, li) || contains(doing, li);
+  }
   friend bool operator==(const Contract&, const Contract&) = default;
 };
 

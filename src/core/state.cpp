@@ -30,14 +30,6 @@ Person make_manager() {
   return p;
 }
 
-bool contains(const std::vector<int>& v, int x) {
-  return std::find(v.begin(), v.end(), x) != v.end();
-}
-
-bool marked(const Contract& c, int li) {
-  return contains(c.done, li) || contains(c.missed, li) || contains(c.doing, li);
-}
-
 int grid_distance(const Location& a, const Location& b) {
   return std::abs(a.x - b.x) + std::abs(a.y - b.y);
 }
@@ -227,7 +219,7 @@ const Contract* Game::_slot_contract(const TodaySchedule::Slot& s) const {
 std::optional<TimetableEntry> Game::_next_leg(const Bus& bus) const {
   for (const TodaySchedule::Slot& s : _today().for_bus(bus.id)) {
     const Contract* c = _slot_contract(s);
-    if (!c || c->bus_id != bus.id || marked(*c, s.li)) continue;
+    if (!c || c->bus_id != bus.id || c->marked(s.li)) continue;
     const Leg& l = c->legs[static_cast<size_t>(s.li)];
     return TimetableEntry{c->id, s.li, l.time, l.from, l.to, c->pax};
   }

@@ -9,7 +9,7 @@ namespace nw {
 bool runs_on_day(const Contract& c, int d) {
   if (d < c.start || d > c.end) return false;
   if (c.date > 0) return d == c.date;
-  return std::find(c.days.begin(), c.days.end(), weekday(d)) != c.days.end();
+  return contains(c.days, weekday(d));
 }
 
 bool TodaySchedule::same_as(const std::vector<Contract>& contracts, int day) const {
