@@ -696,14 +696,16 @@ void MainScreen::_update_bus_info() {
     bus_info->setText(qs(game.bus_status_text(*bus)) + QLatin1Char('\n') + _next_text(*bus));
     return;
   }
+  // Asked after every simulated minute: a fleet too big to list is only counted.
+  if (game.buses.size() > 3) {
+    bus_info->setText(QString::asprintf("버스를 누르면 자세한 상태가 보여요 (%d대 운영 중)",
+                                        static_cast<int>(game.buses.size())));
+    return;
+  }
   QStringList lines;
   for (const Bus& b : game.buses) lines.push_back(qs(game.bus_status_text(b)));
   if (game.buses.size() == 1) lines.push_back(_next_text(game.buses.front()));
-  if (lines.size() <= 3)
-    bus_info->setText(lines.join(QLatin1Char('\n')));
-  else
-    bus_info->setText(QString::asprintf("버스를 누르면 자세한 상태가 보여요 (%d대 운영 중)",
-                                        static_cast<int>(game.buses.size())));
+  bus_info->setText(lines.join(QLatin1Char('\n')));
 }
 
 QString MainScreen::_next_text(const Bus& bus) const {
