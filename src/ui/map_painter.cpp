@@ -472,10 +472,11 @@ TerrainImage& terrain_images() {
 }  // namespace
 
 QStringList locked_district_lines(const District& d) {
-  QString terms = QStringLiteral("잠김");
-  if (d.rep > 0) terms += QStringLiteral(" · 평판 %1").arg(d.rep);
-  if (d.cost > 0) terms += QStringLiteral(" · ") + MapView::_short_money(d.cost);
-  return {text_of(d.name), terms, QStringLiteral("누르면 영업소 개설")};
+  QStringList terms;
+  if (d.rep > 0) terms.push_back(QStringLiteral("평판 %1").arg(d.rep));
+  if (d.cost > 0) terms.push_back(MapView::_short_money(d.cost));
+  return {text_of(d.name), QStringLiteral("잠김 · ") + terms.join(QStringLiteral(" · ")),
+          QStringLiteral("누르면 영업소 개설")};
 }
 
 void paint_map(QPainter& p, const Game& g, const MapView& v) {

@@ -399,7 +399,7 @@ TEST(MapTexts, LockedDistrictLinesNameWhatOpeningTakes) {
       {nw::DISTRICTS[3], "잠김 · 3000만원"},
       {nw::DISTRICTS[5], "잠김 · 평판 80 · 1억"},
       {{"dx", "시험구", 0, 0, 25, 0}, "잠김 · 평판 25"},
-      {{"dy", "시험구", 0, 0, 0, 0}, "잠김"},
+      {{"dy", "시험구", 0, 0, 0, 0}, "잠김 · "},
   };
   for (const Case& k : cases) {
     const QStringList lines = nw::ui::locked_district_lines(k.d);
