@@ -71,6 +71,8 @@ struct Screen {
     game->out = &out;
     game->rng.seed(11);
     w = std::make_unique<MainScreen>(*game);
+    // The hint's pulse follows the clock: a still one draws the same picture every run.
+    w->dialog->set_clock([] { return qint64{0}; });
     w->resize(size);
     w->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));

@@ -32,6 +32,8 @@ struct Shot {
     game->out = &out;
     game->rng.seed(11);
     w = std::make_unique<nw::ui::MainScreen>(*game);
+    // The hint's pulse follows the clock: a still one draws the same picture every run.
+    w->dialog->set_clock([] { return qint64{0}; });
     w->resize(size);
     w->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
