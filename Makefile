@@ -13,7 +13,9 @@ build/build.ninja: | deps
 build: deps build/build.ninja
 	cmake --build build
 
-run: build
+# The game alone: a first start need not wait for every test to build.
+run: deps build/build.ninja
+	cmake --build build --target nuriwheel
 	build/bin/nuriwheel
 
 test: build
