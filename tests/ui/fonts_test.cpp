@@ -29,12 +29,13 @@ namespace {
 
 const QString FAMILY = QStringLiteral("NuriWheel Gothic");
 const char* const FACES[] = {":/fonts/NuriWheelGothic.ttf", ":/fonts/NuriWheelGothicBold.ttf"};
-const char* const ORIGINALS[] = {NW_FONT_DIR "/NanumGothic.ttf", NW_FONT_DIR "/NanumGothicBold.ttf"};
+const char* const ORIGINALS[] = {NW_FONT_DIR "/NanumGothic.ttf",
+                                 NW_FONT_DIR "/NanumGothicBold.ttf"};
 
 QRawFont resource_font(const char* path) {
   const QResource r(QString::fromLatin1(path));
-  return QRawFont(QByteArray(reinterpret_cast<const char*>(r.data()), static_cast<qsizetype>(r.size())),
-                  24);
+  return QRawFont(
+      QByteArray(reinterpret_cast<const char*>(r.data()), static_cast<qsizetype>(r.size())), 24);
 }
 
 // The embedded faces, and the whole ones they were cut from; read once.
@@ -49,8 +50,9 @@ const QRawFont& original(int face) {
 }
 
 QString hex(char32_t c) {
-  return QStringLiteral("U+%1 %2").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).arg(
-      QString::fromUcs4(&c, 1));
+  return QStringLiteral("U+%1 %2")
+      .arg(static_cast<uint>(c), 4, 16, QLatin1Char('0'))
+      .arg(QString::fromUcs4(&c, 1));
 }
 
 // The characters the build gathered from the game's sources.
@@ -77,22 +79,22 @@ QStringList names(const QRawFont& font, int id) {
     if (u16(rec) != 3 || u16(rec + 6) != id) continue;
     const int length = u16(rec + 8), offset = u16(rec + 10);
     QString s;
-    for (int k = 0; k + 1 < length; k += 2) s += QChar(static_cast<char16_t>(u16(strings + offset + k)));
+    for (int k = 0; k + 1 < length; k += 2)
+      s += QChar(static_cast<char16_t>(u16(strings + offset + k)));
     out.push_back(s);
   }
   return out;
 }
 
-// Every character of `texts` that the embedded regular face lacks although
-// the whole Nanum Gothic has it: a glyph the cut lost.
+// Every character of `texts` that an embedded face lacks although the whole
+// Nanum Gothic has it: a glyph the cut lost.
 QStringList lost(const std::vector<std::string>& texts) {
-  const QRawFont cut = embedded(0), whole = original(0);
   std::set<char32_t> seen;
   QStringList out;
   for (const std::string& t : texts)
     for (char32_t c : QString::fromStdString(t).toUcs4())
-      if (c > U' ' && seen.insert(c).second && !cut.supportsCharacter(c) &&
-          whole.supportsCharacter(c))
+      if (c > U' ' && seen.insert(c).second && original(0).supportsCharacter(c) &&
+          !(embedded(0).supportsCharacter(c) && embedded(1).supportsCharacter(c)))
         out.push_back(hex(c) + QStringLiteral(" in \"") + QString::fromStdString(t) + '"');
   return out;
 }
@@ -126,8 +128,8 @@ TEST(Fonts, FacesCarryTheirOwnNameAndTheNotices) {
     EXPECT_EQ(names(cut, 4).value(0), face == 0 ? FAMILY : FAMILY + QStringLiteral(" Bold"));
     EXPECT_EQ(names(cut, 0), names(original(face), 0));
     EXPECT_FALSE(names(cut, 0).value(0).isEmpty());
-    EXPECT_TRUE(names(cut, 13).value(0).contains(
-        QStringLiteral("SIL Open Font License, Version 1.1")));
+    EXPECT_TRUE(
+        names(cut, 13).value(0).contains(QStringLiteral("SIL Open Font License, Version 1.1")));
     EXPECT_FALSE(names(cut, 14).value(0).isEmpty());
   }
 }
@@ -159,11 +161,11 @@ TEST(Fonts, CommonHangulAndSymbolsAreEmbeddedAndTheRestIsCut) {
     char32_t c;
     bool embedded;
   } cases[] = {
-      {U' ', true},  {U'~', true},  {U'A', true},   // printable ASCII
-      {U'가', true}, {U'힝', true},                  // first and last Hangul syllable of KS X 1001
-      {U'뷁', false}, {U'똠', false},                // syllables outside it
-      {U'「', true}, {U'♪', false}, {U'ㅋ', true},  // its row of symbols, not others; its letters
-      {U'漢', false}, {U'鐵', false},                // Hanja
+      {U' ', true},   {U'~', true},   {U'A', true},   // printable ASCII
+      {U'가', true},  {U'힝', true},                  // first and last Hangul syllable of KS X 1001
+      {U'뷁', false}, {U'똠', false},                 // syllables outside it
+      {U'「', true},  {U'♪', false},  {U'ㅋ', true},  // its row of symbols, not others; its letters
+      {U'漢', false}, {U'鐵', false},                 // Hanja
   };
   for (const Case& k : cases) {
     EXPECT_TRUE(original(0).supportsCharacter(k.c)) << hex(k.c).toStdString();
@@ -232,7 +234,8 @@ TEST(Fonts, TextsMadeWhileTheGameRunsAreInTheFaces) {
     for (const auto& line : talk) texts.push_back(line.text);
   for (const auto& line : c.notices) texts.push_back(line.text);
   EXPECT_GT(texts.size(), 50u);
-  EXPECT_TRUE(lost(texts).isEmpty()) << lost(texts).join('\n').toStdString();
+  const QStringList lost_in_play = lost(texts);
+  EXPECT_TRUE(lost_in_play.isEmpty()) << lost_in_play.join('\n').toStdString();
 
   nw::test::PageScreen s([](nw::test::Company& k) {
     nw::test::grow_company(k.g, 2024, {.buses = 20, .contracts = 60, .offers = 16});
@@ -247,5 +250,6 @@ TEST(Fonts, TextsMadeWhileTheGameRunsAreInTheFaces) {
       for (const QString& t : nw::test::option_texts(o)) shown.push_back(t.toStdString());
   }
   EXPECT_GT(shown.size(), 200u);
-  EXPECT_TRUE(lost(shown).isEmpty()) << lost(shown).join('\n').toStdString();
+  const QStringList lost_on_screen = lost(shown);
+  EXPECT_TRUE(lost_on_screen.isEmpty()) << lost_on_screen.join('\n').toStdString();
 }
