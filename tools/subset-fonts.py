@@ -32,7 +32,7 @@ from pathlib import Path
 FAMILY = "NuriWheel Gothic"
 FAMILY_KO = "누리바퀴 고딕"
 PS_FAMILY = "NuriWheelGothic"
-# What the name table says of the licence (its own recommended wording).
+# What the name table says of the licence, in the words its makers recommend.
 LICENSE = ("This Font Software is licensed under the SIL Open Font License, Version 1.1. "
            "This license is available with a FAQ at: http://scripts.sil.org/OFL")
 LICENSE_URL = "http://scripts.sil.org/OFL"
@@ -92,12 +92,11 @@ def gather(out, sources):
 
 
 def rename(font, bold):
-    style = "Bold" if bold else "Regular"
     full = FAMILY + (" Bold" if bold else "")
     full_ko = FAMILY_KO + (" Bold" if bold else "")
     ps_name = PS_FAMILY + ("-Bold" if bold else "")
-    version = font["head"].fontRevision
     names = font["name"]
+    version = re.search(r"\d+\.\d+", str(names.getName(5, 3, 1, 0x409) or "")) or ["0"]
     for rec in list(names.names):
         korean = rec.langID in (0x412, 0x17)  # Windows and Mac language codes for Korean
         if rec.nameID in (1, 16):
@@ -105,7 +104,7 @@ def rename(font, bold):
         elif rec.nameID in (4, 18):
             value = full_ko if korean else full
         elif rec.nameID == 3:
-            value = f"{version:.3f};NURI;{ps_name}"
+            value = f"{version[0]};NURI;{ps_name}"
         elif rec.nameID == 6:
             value = ps_name
         elif rec.nameID == 20:
@@ -122,9 +121,8 @@ def rename(font, bold):
     for name_id, value in ((10, DESCRIPTION), (13, LICENSE), (14, LICENSE_URL)):
         names.removeNames(nameID=name_id)
         names.setName(value, name_id, 3, 1, 0x409)
-    names.setName(style, 2, 3, 1, 0x409)
     left = [str(r) for r in names.names if r.nameID in (1, 3, 4, 6, 16, 18)
-            and "nanum" in str(r).lower().replace(" ", "")]
+            and ("nanum" in str(r).lower().replace(" ", "") or "나눔" in str(r))]
     if left:
         raise SystemExit(f"a reserved name is left in the name table: {left}")
 
@@ -145,6 +143,8 @@ def cut(src, dst, chars, bold):
     options.name_legacy = True
     options.recalc_bounds = False
     options.recalc_timestamp = False
+    # The hinting tool's own sources of the hints: no renderer reads them.
+    options.drop_tables += ["TSI0", "TSI1", "TSI2", "TSI3", "TSI5"]
     font = TTFont(src, recalcBBoxes=False, recalcTimestamp=False)
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=chars)
