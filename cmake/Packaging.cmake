@@ -101,7 +101,8 @@ function(_nw_svg_to_vector_drawable svg out)
 endfunction()
 
 # The folder Qt's deployment tool lays over its Android template: android/ as it is, the icon
-# as a vector drawable, and the typeface's licence, which travels with the fonts in the APK.
+# as a vector drawable, and the typeface's licence, which travels in the APK with the cut faces
+# (they are in the program's resources, the same files as on the desktop).
 # It is staged on every platform (it is small), so a desktop build shows what a phone gets.
 set(NW_ANDROID_PACKAGE_DIR ${CMAKE_BINARY_DIR}/android-package)
 file(GLOB_RECURSE _nw_android_files RELATIVE ${_nw_android_dir} CONFIGURE_DEPENDS

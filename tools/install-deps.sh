@@ -8,7 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   nlohmann-json3-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev fonts-nanum
+  qt6-base-dev fonts-nanum fonttools
   xvfb xauth
   librsvg2-bin desktop-file-utils libxml2-utils openssl
 )

@@ -9,13 +9,13 @@ namespace nw::ui {
 namespace {
 
 QString& family() {
-  static QString f = QStringLiteral("NanumGothic");
+  static QString f = QStringLiteral("NuriWheel Gothic");
   return f;
 }
 
 // The faces are packaged uncompressed, so the font engine can read them where
 // they lie in the program: half the start-up time of copying them, and no
-// second copy of their 9 MB in memory.
+// second copy of them in memory.
 int add_face(const QString& path) {
   const QResource r(path);
   if (r.isValid() && r.compressionAlgorithm() == QResource::NoCompression && r.data()) {
@@ -30,8 +30,8 @@ int add_face(const QString& path) {
 bool load_fonts() {
   static int ok = -1;
   if (ok >= 0) return ok == 1;
-  const int regular = add_face(QStringLiteral(":/fonts/NanumGothic.ttf"));
-  const int bold = add_face(QStringLiteral(":/fonts/NanumGothicBold.ttf"));
+  const int regular = add_face(QStringLiteral(":/fonts/NuriWheelGothic.ttf"));
+  const int bold = add_face(QStringLiteral(":/fonts/NuriWheelGothicBold.ttf"));
   ok = regular >= 0 && bold >= 0 ? 1 : 0;
   if (regular >= 0) {
     const QStringList families = QFontDatabase::applicationFontFamilies(regular);

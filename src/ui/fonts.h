@@ -1,4 +1,7 @@
-// The embedded Nanum Gothic faces. Every control takes its fonts from here.
+// The embedded typeface: Nanum Gothic, regular and bold, cut to the game's
+// characters and the common Hangul set and renamed "NuriWheel Gothic" as its
+// licence asks. Every control takes its fonts from here; a character the faces
+// lack is drawn by the platform's fonts.
 #pragma once
 
 #include <QFont>
