@@ -1,7 +1,5 @@
 #include "update_checker.h"
 
-#include <fmt/printf.h>
-
 #include <QDesktopServices>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -12,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "ui_text.h"
 
 // The build passes the update site and this build's version code (cmake/Packaging.cmake);
 // a build without them has no site to ask and stays quiet.
@@ -69,8 +69,8 @@ bool whole_part_above(const json& code, qint64 installed) {
 QString member_text(const json& doc, const char* key, const QString& absent) {
   const auto it = doc.find(key);
   if (it == doc.end()) return absent;
-  if (it->is_string()) return QString::fromStdString(it->get<std::string>());
-  if (it->is_number() || it->is_boolean()) return QString::fromStdString(it->dump());
+  if (it->is_string()) return qs(it->get<std::string>());
+  if (it->is_number() || it->is_boolean()) return qs(it->dump());
   return absent;
 }
 
@@ -197,7 +197,7 @@ UpdateInfo UpdateChecker::parse_update(const QByteArray& raw, qint64 installed_c
 
   const auto url_member = doc.find("url");
   const QString url = url_member != doc.end() && url_member->is_string()
-                          ? QString::fromStdString(url_member->get<std::string>())
+                          ? qs(url_member->get<std::string>())
                           : QString();
   if (!url.startsWith(apk_prefix) || !url.endsWith(QLatin1String(".apk"))) return {};
   // What the system's handler is given must be one address, not something it re-reads.
@@ -212,9 +212,8 @@ QString update_dialog_title() {
 }
 
 QString update_dialog_message(const UpdateInfo& info) {
-  return QString::fromStdString(
-      fmt::sprintf("누리바퀴 %s 버전이 나왔어요.\n%s\n\n설치할 때 Android의 확인이 필요해요.",
-                   info.versionName.toStdString(), info.notes.toStdString()));
+  return text("누리바퀴 %s 버전이 나왔어요.\n%s\n\n설치할 때 Android의 확인이 필요해요.",
+              info.versionName.toStdString(), info.notes.toStdString());
 }
 
 QString update_confirm_text() {

@@ -117,7 +117,7 @@ class Button : public QAbstractButton, public Scaled {
   const Theme& theme_;
   std::array<Look, 4> looks_;
   QColor text_color_ = Qt::white;
-  QColor disabled_text_ = C_DISABLED_TEXT;
+  QColor disabled_text_ = C_PALE;
   bool flat_ = false;
   QPoint press_at_;
   bool drag_cancelled_ = false;
@@ -244,7 +244,7 @@ class ProgressBar : public QWidget, public Scaled {
   const Theme& theme_;
   double min_ = 0, max_ = 100, value_ = 0;
   Look fill_ = box(C_ACCENT, 7, 0);
-  Look bg_ = box(QColor(0xec, 0xef, 0xf1), 7, 0);
+  Look bg_ = box(C_PALE, 7, 0);
 };
 
 // A vertical scroll view around `content`: no sideways scrolling, no frame, no
