@@ -192,6 +192,8 @@ Portrait::Portrait(QWidget* parent) : QWidget(parent) {
 }
 
 void Portrait::setup(const Face& f, const QString& e, const QString& art) {
+  // Kept cards set their faces up on every rebuild; most are as they were.
+  if (face == f && expr == e && art_id == art) return;
   face = f;
   expr = e;
   art_id = art;
