@@ -521,3 +521,42 @@ TEST(ContractsPage, AKeptPageShowsWhatAFreshBuildShows) {
   EXPECT_EQ(kept, fresh);
   EXPECT_NE(kept, before);
 }
+
+TEST(ContractsPage, OnItsOwnAnAcceptedOfferBecomesAContractCard) {
+  Company c;
+  c.bus_with_driver("mid");
+  c.g.offers.push_back(c.offer(commute()));
+  c.g.offers.push_back(c.offer(commute(480), "academy", 12));
+  LonePage lone;
+  lone.show(std::make_unique<ui::ContractsPage>(c.g, lone.make));
+  QVBoxLayout* list = lone.page->list();
+  EXPECT_EQ(outline(list),
+            (QStringList{"새 계약 제안", "[card]", "[card]", "진행 중인 계약", "아직 없어요."}));
+  // Only what the list holds is on screen: the note for no offers waits hidden.
+  EXPECT_EQ(
+      label(lone.page.get(), QStringLiteral("지금은 제안이 없어요. 내일 새 제안이 들어와요.")),
+      nullptr);
+  const QPointer<Panel> first = cards(list)[0];
+  const QPointer<Panel> second = cards(list)[1];
+
+  lone.click(button(second, QStringLiteral("계약하기")));
+  ASSERT_EQ(c.g.contracts.size(), 1u);
+  lone.rebuild();
+  EXPECT_EQ(outline(list), (QStringList{"새 계약 제안", "[card]", "진행 중인 계약", "[card]"}));
+  EXPECT_EQ(cards(list).front(), first);
+  EXPECT_FALSE(second);  // the offer's card went; the contract has a card of its own
+  Panel* contract = cards(list)[1];
+  EXPECT_NE(label(contract, QStringLiteral("학원")), nullptr);
+  EXPECT_NE(button(contract, QStringLiteral("계약 해지")), nullptr);
+  EXPECT_EQ(label(lone.page.get(), QStringLiteral("아직 없어요.")), nullptr);
+
+  lone.click(button(first, QStringLiteral("거절")));
+  lone.rebuild();
+  EXPECT_EQ(outline(list),
+            (QStringList{"새 계약 제안", "지금은 제안이 없어요. 내일 새 제안이 들어와요.",
+                         "진행 중인 계약", "[card]"}));
+  EXPECT_NE(
+      label(lone.page.get(), QStringLiteral("지금은 제안이 없어요. 내일 새 제안이 들어와요.")),
+      nullptr);
+  EXPECT_EQ(cards(list).front(), contract);
+}

@@ -43,3 +43,25 @@ TEST(Makers, ClearDestroysItemsAndNestedRows) {
   EXPECT_FALSE(head);
   EXPECT_FALSE(inner);
 }
+
+TEST(Makers, ACardHoldsItsListAndTakesItsAccent) {
+  Theme theme;
+  const Makers make(theme);
+  Card plain = make._card();
+  EXPECT_EQ(plain.list, plain.panel->list());
+  EXPECT_EQ(plain.panel->accent_width(), 0.0);
+  EXPECT_EQ(plain.panel->look(), box(Qt::white, 16, 16));
+  EXPECT_EQ(plain.panel->shadow_size(), 4.0);
+  // A record whose state decides the accent: on, changed, and off again.
+  struct Case {
+    QColor accent;
+    double width;
+  };
+  for (const Case c : {Case{QColor(0x43, 0xa0, 0x47), 10}, Case{QColor(0x90, 0xa4, 0xae), 10},
+                       Case{Qt::transparent, 0}}) {
+    plain.panel->set_card_accent(c.accent);
+    EXPECT_EQ(plain.panel->accent(), c.accent);
+    EXPECT_EQ(plain.panel->accent_width(), c.width);
+  }
+  delete plain.panel;
+}

@@ -146,6 +146,39 @@ inline QList<Panel*> cards(QLayout* list) {
   return out;
 }
 
+// One list page over a game, without the screen around it: a window of its
+// own at scale 1, tapped through that window.
+struct LonePage {
+  ui::Theme theme;
+  const ui::Makers make{theme};
+  std::unique_ptr<ui::ListPage> page;
+
+  // Shows `made` (made with `make`) and builds it once.
+  void show(std::unique_ptr<ui::ListPage> made) {
+    page = std::move(made);
+    page->resize(540, 960);
+    page->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    rebuild();
+  }
+  void rebuild() {
+    page->rebuild();
+    settle();
+  }
+  static void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+  }
+  void click(QWidget* target) {
+    ASSERT_NE(target, nullptr);
+    page->scroll()->ensureWidgetVisible(target, 0, 0);
+    settle();
+    QTest::mouseClick(page->windowHandle(), Qt::LeftButton, {},
+                      target->mapTo(page.get(), target->rect().center()));
+    settle();
+  }
+};
+
 struct PageScreen {
   QTemporaryDir dir;
   std::ostringstream out;
