@@ -15,6 +15,7 @@
 #include "big_company.h"
 #include "budget.h"
 #include "fonts.h"
+#include "list_page.h"
 #include "main_screen.h"
 #include "map_painter.h"
 #include "map_view.h"
@@ -75,10 +76,7 @@ void rebuild(benchmark::State& state, const char* page) {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-  const QVBoxLayout* list = page == std::string_view("contracts") ? screen.contracts_box
-                            : page == std::string_view("fleet")   ? screen.fleet_box
-                                                                  : screen.staff_box;
-  state.counters["items"] = list->count();
+  state.counters["items"] = screen.list_page(QString::fromLatin1(page))->list()->count();
 }
 
 void BM_RebuildContracts(benchmark::State& state) {

@@ -1,28 +1,21 @@
-// The contracts page: open offers and contracts in progress as cards, the
-// preview of how an offer would sit on each bus, and the cancel confirmation.
-
 #include "game.h"
+
+#include "contracts_page.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "main_screen.h"
+#include "catalogue_rows.h"
+#include "makers.h"
 #include "overlay_dialog.h"
-#include "page_parts.h"
 #include "portrait.h"
+#include "ui_text.h"
 
 namespace nw::ui {
 
-using parts::qs;
-using parts::text;
-
 namespace {
-
-const QColor NAME_TEXT{0x26, 0x32, 0x38};
-const QColor RENEWAL_TAG{0x43, 0xa0, 0x47};
-const QColor PREVIEW_BUTTON{0x54, 0x6e, 0x7a};
 
 bool runs_by_calendar(const Contract& c, int d) {
   if (c.date > 0) return d == c.date;
@@ -55,22 +48,201 @@ Contract as_accepted(const Game& game, const Contract& offer) {
   return c;
 }
 
+bool is_offer(const Game& game, const Contract& c) {
+  return std::any_of(game.offers.begin(), game.offers.end(),
+                     [&c](const Contract& o) { return o.id == c.id; });
+}
+
+// One bus as every "배차" list of a rebuild offers it.
+struct BusChoice {
+  QString text;
+  int id;
+  int seats;
+};
+
 }  // namespace
+
+// A card of one offer or contract, in its type's colour and with a tag of
+// its type, which the card places.
+class RecordCard : public CardPanel {
+ protected:
+  RecordCard(const Makers& make, ContractsPage& page, Game& game, const Contract& c)
+      : CardPanel(make.theme, catalogue_color(contract_type(c.type).color)),
+        page_(page),
+        game_(game),
+        id_(c.id),
+        type_(make._tag(QString(), Qt::transparent)) {}
+
+  void show_type(const Contract& c) {
+    const ContractType& type = contract_type(c.type);
+    const QColor tint = catalogue_color(type.color);
+    set_card_accent(tint);
+    show_tag(type_, qs(type.name), tint);
+  }
+
+  ContractsPage& page_;
+  Game& game_;
+  const int id_;
+  Label* const type_;
+};
+
+// An offer: its client and type, its schedule, a seat warning when no bus is
+// big enough, the pay of the whole term, the preview, and the answers.
+class OfferCard : public RecordCard {
+ public:
+  OfferCard(const Makers& make, ContractsPage& page, Game& game, const Contract& offer)
+      : RecordCard(make, page, game, offer) {
+    face_ = make._portrait(offer.client, 84, QStringLiteral("normal"));
+    QVBoxLayout* who = make._face_row(list(), face_, 10);
+    QHBoxLayout* tags = make._row(8);
+    who->addLayout(tags);
+    tags->addWidget(type_, 0, Qt::AlignTop);
+    renewal_ = make._tag(QStringLiteral("재계약"), C_GREEN);
+    tags->addWidget(renewal_, 0, Qt::AlignTop);
+    tags->addWidget(make._spacer());
+    client_ = make._wrap(QString(), 22, C_TEXT);
+    who->addWidget(client_);
+
+    schedule_ = make._wrap(QString(), 21);
+    list()->addWidget(schedule_);
+    seats_ = make._wrap(QString(), 20, C_WARN);
+    list()->addWidget(seats_);
+    pay_ = make._label(QString(), 22, C_GOOD, true);
+    list()->addWidget(pay_);
+    Button* preview = make._button(
+        QStringLiteral("버스 일정 보기"), [this] { page_._show_offer_schedule(id_); }, 20, C_SLATE);
+    preview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    list()->addWidget(preview, 0, Qt::AlignVCenter);
+
+    QHBoxLayout* answer = make._row(10);
+    list()->addLayout(answer);
+    expires_ = make._wrap(QString(), 19, C_SECONDARY);
+    answer->addWidget(expires_, 1, Qt::AlignVCenter);
+    Button* decline = make._button(
+        QStringLiteral("거절"), [this] { game_.decline_offer(id_); }, 22, C_SECONDARY);
+    answer->addWidget(decline, 0, Qt::AlignVCenter);
+    accept_ = make._button(
+        QString(), [this] { game_.accept_offer(id_); }, 22);
+    answer->addWidget(accept_, 0, Qt::AlignVCenter);
+  }
+
+  void show_offer(const Contract& o, int most_seats) {
+    show_type(o);
+    show_person(face_, o.client, QStringLiteral("normal"));
+    set_shown(renewal_, o.renewal);
+    client_->setText(qs(o.client.name));
+    schedule_->setText(page_._schedule_text(o));
+    seats_->setText(
+        text("※ %d명이 타야 해서 지금 버스(최대 %d석)로는 운행할 수 없어요. "
+             "계약하려면 더 큰 버스가 필요해요.",
+             o.pax, most_seats));
+    set_shown(seats_, o.pax > most_seats);
+    const int runs = page_._total_runs(o);
+    pay_->setText(text("1회 %s  (총 %d회 ≈ %s)", fmt_money(o.pay), runs, fmt_money(o.pay * runs)));
+    expires_->setText(text("%d일차까지 응답", o.expires));
+    // Below the reputation the offer asks for, the button says what is missing.
+    const bool can_accept = game_.reputation >= o.min_rep;
+    accept_->setText(can_accept ? QStringLiteral("계약하기") : text("평판 %d 필요", o.min_rep));
+    accept_->setEnabled(can_accept);
+  }
+
+ private:
+  Portrait* face_;
+  Label* renewal_;
+  Label* client_;
+  Label* schedule_;
+  Label* seats_;
+  Label* pay_;
+  Label* expires_;
+  Button* accept_;
+};
+
+// A contract in progress: its type and client, its schedule, its pay and
+// warnings, its bus, and the way to cancel it.
+class ContractCard : public RecordCard {
+ public:
+  ContractCard(const Makers& make, ContractsPage& page, Game& game, const Contract& c)
+      : RecordCard(make, page, game, c) {
+    QHBoxLayout* top = make._row(8);
+    list()->addLayout(top);
+    top->addWidget(type_, 0, Qt::AlignTop);
+    client_ = make._wrap(QString(), 22, C_TEXT);
+    top->addWidget(client_, 1, Qt::AlignVCenter);
+
+    schedule_ = make._wrap(QString(), 21);
+    list()->addWidget(schedule_);
+    status_ = make._label(QString(), 21, C_GOOD);
+    list()->addWidget(status_);
+
+    buses_ = make._picker_row(list(), QStringLiteral("배차"),
+                              [this](int bus_id) { game_.assign_bus(id_, bus_id); });
+
+    no_bus_ = make._label(QStringLiteral("※ 배차가 필요해요!"), 21, C_WARN, true);
+    list()->addWidget(no_bus_);
+
+    QHBoxLayout* actions = make._row(10);
+    list()->addLayout(actions);
+    actions->addWidget(make._spacer());
+    Button* cancel = make._button(
+        QStringLiteral("계약 해지"), [this] { page_._ask_cancel(id_); }, 20, C_SECONDARY);
+    actions->addWidget(cancel, 0, Qt::AlignVCenter);
+  }
+
+  void show_contract(const Contract& c, const std::vector<BusChoice>& fleet) {
+    show_type(c);
+    client_->setText(qs(c.client.name));
+    schedule_->setText(page_._schedule_text(c));
+    QString status = text("1회 %s", fmt_money(c.pay));
+    if (c.strikes > 0) status += text("  ·  경고 %d/3", c.strikes);
+    status_->setText(status);
+    status_->set_color(c.strikes > 0 ? C_WARN : C_GOOD);
+
+    std::vector<OptionList::Item> items{{QStringLiteral("미배차"), -1, true}};
+    items.reserve(fleet.size() + 1);
+    for (const BusChoice& b : fleet) {
+      // A bus that cannot seat everyone cannot be picked.
+      const bool too_small = b.seats < c.pax;
+      items.push_back(
+          {too_small ? b.text + QStringLiteral(" (좌석 부족)") : b.text, b.id, !too_small});
+    }
+    buses_->show_items(items, c.bus_id);
+    set_shown(no_bus_, c.bus_id < 0);
+  }
+
+ private:
+  Label* client_;
+  Label* schedule_;
+  Label* status_;
+  OptionList* buses_;
+  Label* no_bus_;
+};
+
+ContractsPage::ContractsPage(Game& game, const Makers& make, QWidget* parent)
+    : ListPage(make, parent),
+      contracts_box(list()),
+      game_(game),
+      offers_header_(keep(make._header(QStringLiteral("새 계약 제안")))),
+      no_offers_(
+          keep(make._wrap(QStringLiteral("지금은 제안이 없어요. 내일 새 제안이 들어와요.")))),
+      contracts_header_(keep(make._header(QStringLiteral("진행 중인 계약")))),
+      no_contracts_(keep(make._wrap(QStringLiteral("아직 없어요.")))),
+      offers_(list()),
+      contracts_(list()) {}
+
+ContractsPage::~ContractsPage() = default;
 
 // ---- texts ----
 
-QString MainScreen::_schedule_text(const Contract& c) const {
-  const bool offer = std::any_of(game.offers.begin(), game.offers.end(),
-                                 [&c](const Contract& o) { return o.id == c.id; });
+QString ContractsPage::_schedule_text(const Contract& c) const {
   QString period;
   if (c.date > 0) {
     period = text("%d일차(%s) 하루", c.date, weekday_name(c.date));
-  } else if (offer) {
-    const int st = game.start_if_accepted(c);
+  } else if (is_offer(game_, c)) {
+    const int st = game_.start_if_accepted(c);
     QString when;
-    if (st == game.day)
+    if (st == game_.day)
       when = QStringLiteral("오늘");
-    else if (st == game.day + 1)
+    else if (st == game_.day + 1)
       when = QStringLiteral("내일");
     else
       when = text("%d일차", st);
@@ -84,26 +256,24 @@ QString MainScreen::_schedule_text(const Contract& c) const {
   return period + text(" · %d명\n", c.pax) + legs.join(QLatin1Char('\n'));
 }
 
-int MainScreen::_total_runs(const Contract& c) const {
-  const bool offer = std::any_of(game.offers.begin(), game.offers.end(),
-                                 [&c](const Contract& o) { return o.id == c.id; });
-  const Contract period = offer ? as_accepted(game, c) : c;
+int ContractsPage::_total_runs(const Contract& c) const {
+  const Contract period = is_offer(game_, c) ? as_accepted(game_, c) : c;
   int runs = 0;
   for (int d = period.start; d <= period.end; ++d)
     if (runs_by_calendar(c, d)) runs += static_cast<int>(c.legs.size());
   return runs;
 }
 
-QStringList MainScreen::_preview_times(const Contract& c) const {
+QStringList ContractsPage::_preview_times(const Contract& c) const {
   QStringList times;
   for (const Leg& l : c.legs) times.push_back(qs(fmt_time(l.time)));
   return times;
 }
 
-QString MainScreen::_preview_conflict(const Contract& c, const Bus& bus) const {
+QString ContractsPage::_preview_conflict(const Contract& c, const Bus& bus) const {
   for (int d = c.start; d <= c.end; ++d) {
-    if (!game.runs_on(c, d)) continue;
-    std::vector<TimetableEntry> day = game.legs_for(bus, d);
+    if (!game_.runs_on(c, d)) continue;
+    std::vector<TimetableEntry> day = game_.legs_for(bus, d);
     for (const Leg& l : c.legs)
       day.push_back(TimetableEntry{c.id, -1, l.time, l.from, l.to, c.pax});
     std::stable_sort(day.begin(), day.end(), [](const TimetableEntry& a, const TimetableEntry& b) {
@@ -113,8 +283,8 @@ QString MainScreen::_preview_conflict(const Contract& c, const Bus& bus) const {
       const TimetableEntry& a = day[i];
       const TimetableEntry& n = day[i + 1];
       // Boarding at both ends of the first trip, then the drive to the next pickup.
-      const int free = a.time + Game::BOARD_MIN + game.est_minutes(a.from, a.to) + Game::BOARD_MIN +
-                       game.est_minutes(a.to, n.from);
+      const int free = a.time + Game::BOARD_MIN + game_.est_minutes(a.from, a.to) +
+                       Game::BOARD_MIN + game_.est_minutes(a.to, n.from);
       if (free > n.time + Game::LATE_OK)
         return text("%d일 %s→%s", d, fmt_time(a.time), fmt_time(n.time));
     }
@@ -124,142 +294,61 @@ QString MainScreen::_preview_conflict(const Contract& c, const Bus& bus) const {
 
 // ---- the page ----
 
-void MainScreen::_build_contracts() {
-  parts::PageItems& page = parts::PageItems::of(*this, contracts_box);
-  page.begin();
+void ContractsPage::build(std::vector<QWidget*>& items) {
+  items.push_back(offers_header_);
+  if (game_.offers.empty()) items.push_back(no_offers_);
+  const int most_seats = game_.max_seats();
+  offers_.sync(
+      game_.offers, [](const Contract& o) { return o.id; },
+      [&](const Contract& o) { return new OfferCard(make_, *this, game_, o); },
+      [&](OfferCard& card, const Contract& o) { card.show_offer(o, most_seats); }, items);
 
-  page.header(QStringLiteral("offers"), QStringLiteral("새 계약 제안"));
-  if (game.offers.empty())
-    page.note(QStringLiteral("no offers"),
-              QStringLiteral("지금은 제안이 없어요. 내일 새 제안이 들어와요."));
-  const int most_seats = game.max_seats();
-  for (const Contract& o : game.offers) {
-    const ContractType& type = parts::contract_type(o.type);
-    const QColor tint = parts::color(type.color);
-    const int oid = o.id;
-    page.card(QStringLiteral("offer %1").arg(oid), tint, [&](parts::Slots& at, QVBoxLayout* card) {
-      QHBoxLayout* top = at.row(card, 10);
-      at.portrait(top, o.client, 84, QStringLiteral("normal"));
-      QVBoxLayout* who = at.column(top, 6, 1);
-      QHBoxLayout* tags = at.row(who, 8);
-      at.tag(tags, qs(type.name), tint);
-      at.tag(tags, QStringLiteral("재계약"), RENEWAL_TAG, o.renewal);
-      at.spacer(tags);
-      at.wrap(who, qs(o.client.name), 22, NAME_TEXT);
-
-      at.wrap(card, _schedule_text(o), 21);
-      at.wrap(card,
-              text("※ %d명이 타야 해서 지금 버스(최대 %d석)로는 운행할 수 없어요. "
-                   "계약하려면 더 큰 버스가 필요해요.",
-                   o.pax, most_seats),
-              20, C_WARN, 0, o.pax > most_seats);
-      const int runs = _total_runs(o);
-      at.label(card,
-               text("1회 %s  (총 %d회 ≈ %s)", fmt_money(o.pay), runs, fmt_money(o.pay * runs)), 22,
-               C_GOOD, true);
-      at.button(
-          card, QStringLiteral("버스 일정 보기"), [this, oid] { _show_offer_schedule(oid); }, 20,
-          PREVIEW_BUTTON, true, true);
-
-      QHBoxLayout* answer = at.row(card, 10);
-      at.wrap(answer, text("%d일차까지 응답", o.expires), 19, C_SECONDARY, 1);
-      at.button(
-          answer, QStringLiteral("거절"), [this, oid] { game.decline_offer(oid); }, 22,
-          C_SECONDARY);
-      // Below the reputation the offer asks for, the button says what is missing.
-      if (game.reputation < o.min_rep)
-        at.button(answer, text("평판 %d 필요", o.min_rep), nullptr, 22, C_ACCENT, false);
-      else
-        at.button(
-            answer, QStringLiteral("계약하기"), [this, oid] { game.accept_offer(oid); }, 22);
-    });
-  }
-
-  page.header(QStringLiteral("contracts"), QStringLiteral("진행 중인 계약"));
-  if (game.contracts.empty())
-    page.note(QStringLiteral("no contracts"), QStringLiteral("아직 없어요."));
+  items.push_back(contracts_header_);
+  if (game_.contracts.empty()) items.push_back(no_contracts_);
   // The fleet's part of every "배차" list, worked out once for all cards.
-  struct BusChoice {
-    QString text;
-    int id;
-    int seats;
-  };
   std::vector<BusChoice> fleet;
-  fleet.reserve(game.buses.size());
-  for (const Bus& b : game.buses) {
-    const int seats = game.seats(b);
-    fleet.push_back({text("%s %s %d석", game.bus_label(b), parts::bus_model(b.model).name, seats),
-                     b.id, seats});
+  fleet.reserve(game_.buses.size());
+  for (const Bus& b : game_.buses) {
+    const int seats = game_.seats(b);
+    fleet.push_back(
+        {text("%s %s %d석", game_.bus_label(b), bus_model(b.model).name, seats), b.id, seats});
   }
-  for (const Contract& c : game.contracts) {
-    const ContractType& type = parts::contract_type(c.type);
-    const QColor tint = parts::color(type.color);
-    const int cid = c.id;
-    page.card(
-        QStringLiteral("contract %1").arg(cid), tint, [&](parts::Slots& at, QVBoxLayout* card) {
-          QHBoxLayout* top = at.row(card, 8);
-          at.tag(top, qs(type.name), tint);
-          at.wrap(top, qs(c.client.name), 22, NAME_TEXT, 1);
-
-          at.wrap(card, _schedule_text(c), 21);
-          QString status = text("1회 %s", fmt_money(c.pay));
-          if (c.strikes > 0) status += text("  ·  경고 %d/3", c.strikes);
-          at.label(card, status, 21, c.strikes > 0 ? C_WARN : C_GOOD);
-
-          std::vector<parts::Option> buses{{QStringLiteral("미배차"), -1, true}};
-          for (const BusChoice& b : fleet) {
-            // A bus that cannot seat everyone cannot be picked.
-            const bool too_small = b.seats < c.pax;
-            buses.push_back(
-                {too_small ? b.text + QStringLiteral(" (좌석 부족)") : b.text, b.id, !too_small});
-          }
-          QHBoxLayout* dispatch = at.row(card, 10);
-          at.label(dispatch, QStringLiteral("배차"), 22);
-          at.options(dispatch, buses, c.bus_id,
-                     [this, cid](int bus_id) { game.assign_bus(cid, bus_id); });
-
-          at.label(card, QStringLiteral("※ 배차가 필요해요!"), 21, C_WARN, true, 0, c.bus_id < 0);
-
-          QHBoxLayout* actions = at.row(card, 10);
-          at.spacer(actions);
-          at.button(
-              actions, QStringLiteral("계약 해지"), [this, cid] { _ask_cancel(cid); }, 20,
-              C_SECONDARY);
-        });
-  }
-  page.end();
+  contracts_.sync(
+      game_.contracts, [](const Contract& c) { return c.id; },
+      [&](const Contract& c) { return new ContractCard(make_, *this, game_, c); },
+      [&](ContractCard& card, const Contract& c) { card.show_contract(c, fleet); }, items);
 }
 
 // ---- dialogs ----
 
-void MainScreen::_show_offer_schedule(int oid) {
-  const auto it = std::find_if(game.offers.begin(), game.offers.end(),
+void ContractsPage::_show_offer_schedule(int oid) {
+  const auto it = std::find_if(game_.offers.begin(), game_.offers.end(),
                                [oid](const Contract& o) { return o.id == oid; });
-  if (it == game.offers.end()) return;
-  const Contract preview = as_accepted(game, *it);
+  if (it == game_.offers.end()) return;
+  const Contract preview = as_accepted(game_, *it);
   const QString new_times = _preview_times(preview).join(QStringLiteral(", "));
 
-  ScrollList view = _scroll_list(12);
-  theme.set_min_size(view.scroll, {600, 540});
+  ScrollList view = make_._scroll_list(12);
+  make_.theme.set_min_size(view.scroll, {600, 540});
   QVBoxLayout* list = view.list;
   list->addWidget(
-      _wrap(text("신규 계약 · %d명 · %d일차부터", preview.pax, preview.start), 22, NAME_TEXT));
-  list->addWidget(_wrap(QStringLiteral("운행 시간: ") + new_times, 20));
-  list->addWidget(_wrap(QStringLiteral("아래는 첫 운행일부터 7일간의 일정입니다. "
-                                       "겹침 판정은 계약 기간 전체를 확인합니다."),
-                        18));
-  if (game.buses.empty()) list->addWidget(_wrap(QStringLiteral("보유 버스가 없어요."), 22));
+      make_._wrap(text("신규 계약 · %d명 · %d일차부터", preview.pax, preview.start), 22, C_TEXT));
+  list->addWidget(make_._wrap(QStringLiteral("운행 시간: ") + new_times, 20));
+  list->addWidget(make_._wrap(QStringLiteral("아래는 첫 운행일부터 7일간의 일정입니다. "
+                                             "겹침 판정은 계약 기간 전체를 확인합니다."),
+                              18));
+  if (game_.buses.empty()) list->addWidget(make_._wrap(QStringLiteral("보유 버스가 없어요."), 22));
   const int last_shown = std::min(preview.end, preview.start + 6);
-  for (const Bus& b : game.buses) {
-    const BusModel& model = parts::bus_model(b.model);
-    Card card = _card(parts::color(model.color));
-    card.list->addWidget(_wrap(text("%s · %s", game.bus_label(b), model.name), 22, NAME_TEXT));
+  for (const Bus& b : game_.buses) {
+    const BusModel& model = bus_model(b.model);
+    Card card = make_._card(catalogue_color(model.color));
+    card.list->addWidget(make_._wrap(text("%s · %s", game_.bus_label(b), model.name), 22, C_TEXT));
 
     QString status;
     QColor status_color = C_WARN;
     QString clash;
-    if (game.seats(b) < preview.pax) {
-      status = text("좌석 부족 (%d석)", game.seats(b));
+    if (game_.seats(b) < preview.pax) {
+      status = text("좌석 부족 (%d석)", game_.seats(b));
     } else if (b.driver_id < 0) {
       status = QStringLiteral("기사 없음");
     } else if (!(clash = _preview_conflict(preview, b)).isEmpty()) {
@@ -268,17 +357,17 @@ void MainScreen::_show_offer_schedule(int oid) {
       status = QStringLiteral("배차 가능");
       status_color = C_GOOD;
     }
-    card.list->addWidget(_wrap(status, 20, status_color));
+    card.list->addWidget(make_._wrap(status, 20, status_color));
 
     for (int d = preview.start; d <= last_shown; ++d) {
-      if (!game.runs_on(preview, d)) continue;
+      if (!game_.runs_on(preview, d)) continue;
       QStringList existing;
-      for (const TimetableEntry& e : game.legs_for(b, d)) existing.push_back(qs(fmt_time(e.time)));
+      for (const TimetableEntry& e : game_.legs_for(b, d)) existing.push_back(qs(fmt_time(e.time)));
       const QString had =
           existing.isEmpty() ? QStringLiteral("없음") : existing.join(QStringLiteral(", "));
-      card.list->addWidget(_wrap(text("%d일(%s)  기존 %s  |  신규 %s", d, weekday_name(d),
-                                      had.toStdString(), new_times.toStdString()),
-                                 18));
+      card.list->addWidget(make_._wrap(text("%d일(%s)  기존 %s  |  신규 %s", d, weekday_name(d),
+                                            had.toStdString(), new_times.toStdString()),
+                                       18));
     }
     list->addWidget(card.panel);
   }
@@ -286,21 +375,21 @@ void MainScreen::_show_offer_schedule(int oid) {
                               QStringLiteral("닫기"), QSizeF(680, 700));
 }
 
-void MainScreen::_ask_cancel(int cid) {
-  const Contract* c = game.contract_by_id(cid);
+void ContractsPage::_ask_cancel(int cid) {
+  const Contract* c = game_.contract_by_id(cid);
   if (!c) return;
-  const Penalty pen = game.cancel_penalty(*c);
+  const Penalty pen = game_.cancel_penalty(*c);
   const QString cost = pen.fine == 0 ? QStringLiteral("위약금 없음 (아직 시작 전)")
                                      : text("위약금 %s (1회 보수의 2배)", fmt_money(pen.fine));
   const QString message =
       text("%s\n%s 계약을 해지할까요?\n\n%s · 평판 -%d", c->client.name,
-           parts::contract_type(c->type).name, cost.toStdString(), trunc_whole(pen.rep));
+           contract_type(c->type).name, cost.toStdString(), trunc_whole(pen.rep));
   // The fine is worked out again when the button is pressed: the contract may
   // have run meanwhile.
   OverlayDialog* d = OverlayDialog::confirm(
       this, QStringLiteral("계약 해지"), message, QStringLiteral("해지"), QStringLiteral("취소"),
-      [this, cid] { game.cancel_contract(cid); }, QSizeF(640, 300));
-  _danger(d->ok_button());
+      [this, cid] { game_.cancel_contract(cid); }, QSizeF(640, 300));
+  Makers::_danger(d->ok_button());
 }
 
 }  // namespace nw::ui

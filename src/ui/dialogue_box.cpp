@@ -15,6 +15,8 @@
 
 #include "fonts.h"
 #include "portrait.h"
+#include "theme.h"
+#include "ui_text.h"
 
 namespace nw::ui {
 
@@ -31,12 +33,6 @@ constexpr double BORDER = 3.0;
 constexpr double RADIUS = 18.0;
 constexpr double SHADOW = 8.0;
 constexpr double COOLDOWN = 0.3;
-
-const QColor PANEL_BG{0xff, 0xfd, 0xf7};
-const QColor PANEL_BORDER{0x26, 0x32, 0x38};
-const QColor NAME_COLOUR{0x15, 0x65, 0xc0};
-const QColor TEXT_COLOUR{0x26, 0x32, 0x38};
-const QColor HINT_COLOUR{0x90, 0xa4, 0xae};
 
 qint64 monotonic_ms() {
   static const QElapsedTimer since = [] {
@@ -208,7 +204,7 @@ class TypedText : public QWidget {
     if (end <= 0) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(TEXT_COLOUR);
+    p.setPen(C_TEXT);
     for (int i = 0; i < layout_.lineCount(); ++i) {
       const QTextLine line = layout_.lineAt(i);
       if (line.textStart() >= end) break;
@@ -257,9 +253,9 @@ class Frame : public QWidget {
     const QRectF outer(rect());
     const double r = RADIUS * scale_;
     const double b = BORDER * scale_;
-    p.setBrush(PANEL_BORDER);
+    p.setBrush(C_TEXT);
     p.drawRoundedRect(outer, r, r);
-    p.setBrush(PANEL_BG);
+    p.setBrush(C_PAPER);
     p.drawRoundedRect(outer.adjusted(b, b, -b, -b), std::max(0.0, r - b), std::max(0.0, r - b));
   }
 
@@ -334,11 +330,11 @@ DialogueBox::DialogueBox(Game& game, QWidget* parent)
   panel_->setObjectName(QStringLiteral("panel"));
   portrait_ = new Portrait(panel_);
   portrait_->setObjectName(QStringLiteral("portrait"));
-  name_label_ = new Caption(panel_, NAME_COLOUR, Qt::AlignLeft);
+  name_label_ = new Caption(panel_, C_TITLE, Qt::AlignLeft);
   name_label_->setObjectName(QStringLiteral("name_label"));
   text_label_ = new TypedText(panel_);
   text_label_->setObjectName(QStringLiteral("text_label"));
-  hint_ = new Caption(panel_, HINT_COLOUR, Qt::AlignRight);
+  hint_ = new Caption(panel_, C_SECONDARY, Qt::AlignRight);
   hint_->setObjectName(QStringLiteral("hint"));
   hint_->set_text(QStringLiteral(u"\u25bc 화면을 터치하세요"));
   hint_->set_alpha(0.0);
@@ -383,11 +379,10 @@ void DialogueBox::_next() {
   // Tab and the keys of a focused button beneath must not act behind the box.
   setFocus(Qt::OtherFocusReason);
 
-  name_label_->set_text(QString::fromStdString(who.name));
-  const QString expr =
-      line.expr.empty() ? QStringLiteral("normal") : QString::fromStdString(line.expr);
-  portrait_->setup(who.face, expr, QString::fromStdString(who.art.value_or(std::string())));
-  text_label_->set_text(QString::fromStdString(line.text));
+  name_label_->set_text(qs(who.name));
+  const QString expr = line.expr.empty() ? QStringLiteral("normal") : qs(line.expr);
+  portrait_->setup(who.face, expr, qs(who.art.value_or(std::string())));
+  text_label_->set_text(qs(line.text));
   _shown = 0.0;
   hint_->set_alpha(0.0);
 }

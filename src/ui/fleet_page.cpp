@@ -1,125 +1,192 @@
-// The fleet page: one card per bus (state, condition, the day's runs, a clash
-// warning, its driver, service and sale) and one purchase card per model.
-
 #include "game.h"
+
+#include "fleet_page.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "main_screen.h"
-#include "page_parts.h"
-#include "widgets.h"
+#include "catalogue_rows.h"
+#include "makers.h"
+#include "ui_text.h"
 
 namespace nw::ui {
 
-using parts::qs;
-using parts::text;
-
 namespace {
 
-const QColor NAME_TEXT{0x26, 0x32, 0x38};
-const QColor BAR_GOOD{0x43, 0xa0, 0x47};
 const QColor BAR_WORN{0xfb, 0x8c, 0x00};
-const QColor BAR_BAD{0xe5, 0x39, 0x35};
-const QColor BAR_BACK{0xec, 0xef, 0xf1};
 const QColor SERVICE{0x00, 0x89, 0x7b};
 
 QColor condition_color(double condition) {
-  if (condition >= 60) return BAR_GOOD;
+  if (condition >= 60) return C_GREEN;
   if (condition >= 35) return BAR_WORN;
-  return BAR_BAD;
+  return C_DANGER;
 }
+
+// One driver as every "기사" list of a rebuild offers him, and the bus he
+// drives now.
+struct DriverChoice {
+  QString text;
+  int id;
+  int bus_id;
+  QString note;
+};
 
 }  // namespace
 
-void MainScreen::_build_fleet() {
-  parts::PageItems& page = parts::PageItems::of(*this, fleet_box);
-  page.begin();
+// A bus: its label and seats, its state, its condition, its runs, a clash
+// warning, its driver, its service and its sale.
+class BusCard : public CardPanel {
+ public:
+  BusCard(const Makers& make, Game& game, const Bus& bus)
+      : CardPanel(make.theme, catalogue_color(bus_model(bus.model).color)),
+        make_(make),
+        game_(game),
+        id_(bus.id) {
+    QHBoxLayout* top = make._row(10);
+    list()->addLayout(top);
+    title_ = make._label(QString(), 26, C_TEXT, true);
+    top->addWidget(title_, 0, Qt::AlignVCenter);
+    top->addWidget(make._spacer());
+    seats_ = make._label(QString(), 22);
+    top->addWidget(seats_, 0, Qt::AlignVCenter);
 
-  page.header(QStringLiteral("fleet"), QStringLiteral("보유 차량"));
-  // Late in the evening the day's work is over: the card shows tomorrow's.
-  const int schedule_day = game.minute > 22 * 60 ? game.day + 1 : game.day;
-  // The staff part of every "기사" list: each driver, and the bus he drives.
-  struct DriverChoice {
-    QString text;
-    int id;
-    int bus_id;
-    QString note;
-  };
-  std::vector<DriverChoice> staff;
-  staff.reserve(game.drivers.size());
-  for (const Driver& d : game.drivers) {
-    const Bus* on = game.bus_of_driver(d.id);
-    staff.push_back({text("%s %s", d.name, _stars(d.skill).toStdString()), d.id, on ? on->id : -1,
-                     on ? text(" (%s)", game.bus_label(*on)) : QString()});
-  }
-  for (const Bus& b : game.buses) {
-    const BusModel& model = parts::bus_model(b.model);
-    const int bid = b.id;
-    page.card(
-        QStringLiteral("bus %1").arg(bid), parts::color(model.color),
-        [&](parts::Slots& at, QVBoxLayout* card) {
-          QHBoxLayout* top = at.row(card, 10);
-          at.label(top, text("%s  %s", game.bus_label(b), model.name), 26, NAME_TEXT, true);
-          at.spacer(top);
-          at.label(top, text("%d석", model.seats), 22);
+    status_ = make._wrap(QString(), 20);
+    list()->addWidget(status_);
 
-          at.wrap(card, qs(game.bus_status_text(b)), 20);
+    QHBoxLayout* condition = make._row(10);
+    list()->addLayout(condition);
+    condition_ = make._label(QString(), 20);
+    condition->addWidget(condition_, 0, Qt::AlignVCenter);
+    bar_ = make._progress(bus.condition, make._box(condition_color(bus.condition), 7, 0),
+                          make._box(C_PALE, 7, 0));
+    condition->addWidget(bar_, 1, Qt::AlignVCenter);
 
-          QHBoxLayout* condition = at.row(card, 10);
-          at.label(condition, text("차량 상태 %d%%", trunc_whole(b.condition)), 20);
-          at.progress(condition, b.condition, condition_color(b.condition), BAR_BACK);
+    schedule_ = make._wrap(QString(), 20);
+    list()->addWidget(schedule_);
+    clash_ = make._wrap(QString(), 20, C_WARN);
+    list()->addWidget(clash_);
 
-          QStringList runs;
-          for (const TimetableEntry& e : game.legs_for(b, schedule_day))
-            runs.push_back(text("%s %s→%s", fmt_time(e.time), loc(e.from).name, loc(e.to).name));
-          at.wrap(card,
-                  QStringLiteral("오늘 일정: ") +
-                      (runs.isEmpty() ? QStringLiteral("없음")
-                                      : QStringLiteral("\n  ") + runs.join(QStringLiteral("\n  "))),
-                  20);
+    drivers_ = make._picker_row(list(), QStringLiteral("기사"),
+                                [this](int driver_id) { game_.assign_driver(id_, driver_id); });
 
-          const std::string clash = game.conflict_text(b);
-          at.wrap(card, QStringLiteral("※ ") + qs(clash), 20, C_WARN, 0, !clash.empty());
-
-          std::vector<parts::Option> drivers{{QStringLiteral("없음"), -1, true}};
-          // The note names the bus a driver drives now, unless it is this one.
-          for (const DriverChoice& d : staff)
-            drivers.push_back(
-                {d.bus_id >= 0 && d.bus_id != bid ? d.text + d.note : d.text, d.id, true});
-          QHBoxLayout* driver = at.row(card, 10);
-          at.label(driver, QStringLiteral("기사"), 22);
-          at.options(driver, drivers, b.driver_id,
-                     [this, bid](int driver_id) { game.assign_driver(bid, driver_id); });
-
-          QHBoxLayout* actions = at.row(card, 10);
-          const int64_t cost = game.maintain_cost(b);
-          at.button(
-              actions, text("정비 %s", fmt_money(cost)), [this, bid] { game.maintain(bid); }, 20,
-              SERVICE, cost > 0);
-          at.spacer(actions);
-          at.button(
-              actions, QStringLiteral("매각"), [this, bid] { game.sell_bus(bid); }, 20,
-              C_SECONDARY);
-        });
+    QHBoxLayout* actions = make._row(10);
+    list()->addLayout(actions);
+    service_ = make._button(
+        QString(), [this] { game_.maintain(id_); }, 20, SERVICE);
+    actions->addWidget(service_, 0, Qt::AlignVCenter);
+    actions->addWidget(make._spacer());
+    Button* sell = make._button(
+        QStringLiteral("매각"), [this] { game_.sell_bus(id_); }, 20, C_SECONDARY);
+    actions->addWidget(sell, 0, Qt::AlignVCenter);
   }
 
-  page.header(QStringLiteral("shop"), QStringLiteral("중고 버스 구매"));
-  for (const BusModel& model : BUS_MODELS) {
+  void show_bus(const Bus& b, int schedule_day, const std::vector<DriverChoice>& staff) {
+    const BusModel& model = bus_model(b.model);
+    set_card_accent(catalogue_color(model.color));
+    title_->setText(text("%s  %s", game_.bus_label(b), model.name));
+    seats_->setText(text("%d석", model.seats));
+    status_->setText(qs(game_.bus_status_text(b)));
+
+    condition_->setText(text("차량 상태 %d%%", trunc_whole(b.condition)));
+    bar_->set_value(b.condition);
+    bar_->set_fill(make_._box(condition_color(b.condition), 7, 0));
+
+    QStringList runs;
+    for (const TimetableEntry& e : game_.legs_for(b, schedule_day))
+      runs.push_back(text("%s %s→%s", fmt_time(e.time), loc(e.from).name, loc(e.to).name));
+    schedule_->setText(QStringLiteral("오늘 일정: ") +
+                       (runs.isEmpty()
+                            ? QStringLiteral("없음")
+                            : QStringLiteral("\n  ") + runs.join(QStringLiteral("\n  "))));
+
+    const std::string clash = game_.conflict_text(b);
+    clash_->setText(QStringLiteral("※ ") + qs(clash));
+    set_shown(clash_, !clash.empty());
+
+    std::vector<OptionList::Item> items{{QStringLiteral("없음"), -1, true}};
+    items.reserve(staff.size() + 1);
+    // The note names the bus a driver drives now, unless it is this one.
+    for (const DriverChoice& d : staff)
+      items.push_back({d.bus_id >= 0 && d.bus_id != id_ ? d.text + d.note : d.text, d.id, true});
+    drivers_->show_items(items, b.driver_id);
+
+    const int64_t cost = game_.maintain_cost(b);
+    service_->setText(text("정비 %s", fmt_money(cost)));
+    service_->setEnabled(cost > 0);
+  }
+
+ private:
+  const Makers& make_;
+  Game& game_;
+  const int id_;
+  Label* title_;
+  Label* seats_;
+  Label* status_;
+  Label* condition_;
+  ProgressBar* bar_;
+  Label* schedule_;
+  Label* clash_;
+  OptionList* drivers_;
+  Button* service_;
+};
+
+// A bus model for sale: its seats and fuel cost, and the purchase.
+class ModelCard : public CardPanel {
+ public:
+  ModelCard(const Makers& make, Game& game, const BusModel& model)
+      : CardPanel(make.theme, catalogue_color(model.color)), game_(game), price_(model.price) {
+    QHBoxLayout* row = make._row(10);
+    list()->addLayout(row);
+    row->addWidget(make._wrap(text("%s · %d석\n연료비 km당 %s", model.name, model.seats,
+                                   fmt_money(model.fuel)),
+                              22, C_TEXT),
+                   1, Qt::AlignVCenter);
     const std::string key(model.key);
-    page.card(
-        QStringLiteral("model ") + qs(model.key), parts::color(model.color),
-        [&](parts::Slots& at, QVBoxLayout* card) {
-          QHBoxLayout* row = at.row(card, 10);
-          at.wrap(row,
-                  text("%s · %d석\n연료비 km당 %s", model.name, model.seats, fmt_money(model.fuel)),
-                  22, NAME_TEXT, 1);
-          at.button(
-              row, text("%s\n구매", fmt_money(model.price)), [this, key] { game.buy_bus(key); }, 20,
-              C_ACCENT, game.money >= model.price);
-        });
+    buy_ = make._button(
+        text("%s\n구매", fmt_money(model.price)), [this, key] { game_.buy_bus(key); }, 20);
+    row->addWidget(buy_, 0, Qt::AlignVCenter);
   }
-  page.end();
+
+  void show_money() { buy_->setEnabled(game_.money >= price_); }
+
+ private:
+  Game& game_;
+  const int64_t price_;
+  Button* buy_;
+};
+
+FleetPage::FleetPage(Game& game, const Makers& make, QWidget* parent)
+    : ListPage(make, parent),
+      fleet_box(list()),
+      game_(game),
+      fleet_header_(keep(make._header(QStringLiteral("보유 차량")))),
+      shop_header_(keep(make._header(QStringLiteral("중고 버스 구매")))),
+      buses_(list()),
+      models_(list()) {}
+
+FleetPage::~FleetPage() = default;
+
+void FleetPage::build(std::vector<QWidget*>& items) {
+  items.push_back(fleet_header_);
+  // Late in the evening the day's work is over: the card shows tomorrow's.
+  const int schedule_day = game_.minute > 22 * 60 ? game_.day + 1 : game_.day;
+  std::vector<DriverChoice> staff;
+  staff.reserve(game_.drivers.size());
+  for (const Driver& d : game_.drivers) {
+    const Bus* on = game_.bus_of_driver(d.id);
+    staff.push_back({text("%s %s", d.name, Makers::_stars(d.skill).toStdString()), d.id,
+                     on ? on->id : -1, on ? text(" (%s)", game_.bus_label(*on)) : QString()});
+  }
+  buses_.sync(
+      game_.buses, [](const Bus& b) { return b.id; },
+      [&](const Bus& b) { return new BusCard(make_, game_, b); },
+      [&](BusCard& card, const Bus& b) { card.show_bus(b, schedule_day, staff); }, items);
+
+  items.push_back(shop_header_);
+  models_.sync(
+      BUS_MODELS, [](const BusModel& m) { return m.key; },
+      [&](const BusModel& m) { return new ModelCard(make_, game_, m); },
+      [](ModelCard& card, const BusModel&) { card.show_money(); }, items);
 }
 
 }  // namespace nw::ui

@@ -8,42 +8,32 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "contracts_page.h"
 #include "data.h"
 #include "dialogue_box.h"
+#include "fleet_page.h"
+#include "map_side.h"
 #include "map_view.h"
 #include "overlay_dialog.h"
 #include "portrait.h"
+#include "staff_page.h"
+#include "ui_text.h"
 #include "update_checker.h"
 
 namespace nw::ui {
 
 namespace {
 
-QString qs(const std::string& s) {
-  return QString::fromStdString(s);
-}
-QString qs(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 const QColor MONEY_OK{0xff, 0xd5, 0x4f};
 const QColor MONEY_LOW{0xef, 0x53, 0x50};
 const QColor REP_TEXT{0xb2, 0xdf, 0xdb};
 const QColor SPEED_ON{0xff, 0x98, 0x00};
-const QColor SPEED_OFF{0x45, 0x5a, 0x64};
-const QColor HELP_GREEN{0x43, 0xa0, 0x47};
-const QColor HEADER_TEXT{0x37, 0x47, 0x4f};
-const QColor INFO_FILL{0xff, 0xfd, 0xe7};
-const QColor LOG_TEXT{0x54, 0x6e, 0x7a};
-const QColor NOTICE_NAME{0x15, 0x65, 0xc0};
 const QColor TOAST_FILL{0x1a, 0x1a, 0x1a};
 
 const std::array<const char*, 4> SPEED_LABELS{"정지", "1배", "2배", "4배"};
@@ -100,8 +90,10 @@ MainScreen::MainScreen(Game& g, QWidget* parent) : QWidget(parent), game(g) {
   // 6.–7. The last lines of the saved log, oldest first so the newest ends on
   // top; only then the new ones, so none is shown twice.
   const size_t n = game.logs.size();
-  for (size_t i = n > LOG_REPLAY ? n - LOG_REPLAY : 0; i < n; ++i) _on_log(qs(game.logs[i]));
-  log_id_ = game.log_added.connect([this](const std::string& text) { _on_log(qs(text)); });
+  for (size_t i = n > LOG_REPLAY ? n - LOG_REPLAY : 0; i < n; ++i)
+    map_side->_on_log(qs(game.logs[i]));
+  log_id_ =
+      game.log_added.connect([this](const std::string& text) { map_side->_on_log(qs(text)); });
   // 8.–9.
   _update_hud();
   _show_page(QStringLiteral("map"));
@@ -248,155 +240,6 @@ void MainScreen::_make_theme() {
   setPalette(pal);
 }
 
-Look MainScreen::_box(const QColor& color, double radius, double pad) const {
-  return box(color, radius, pad);
-}
-
-Label* MainScreen::_label(const QString& text, double fs, const QColor& color, bool bold) const {
-  auto* l = new Label(theme, text);
-  theme.set_font(l, fs, bold);
-  l->set_color(color);
-  return l;
-}
-
-Label* MainScreen::_wrap(const QString& text, double fs, const QColor& color) const {
-  Label* l = _label(text, fs, color);
-  l->set_wrap(true);
-  l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  return l;
-}
-
-Button* MainScreen::_button(const QString& text, std::function<void()> cb, double fs,
-                            const QColor& color) const {
-  auto* b = new Button(theme, text);
-  theme.set_font(b, fs);
-  if (color != C_ACCENT) set_button_color(b, color);
-  if (cb) connect(b, &QAbstractButton::clicked, b, [cb = std::move(cb)] { cb(); });
-  return b;
-}
-
-Button* MainScreen::_flat_button(QWidget* content, std::function<void()> cb) const {
-  Button* b = _button(QString(), std::move(cb));
-  b->set_flat();
-  auto* fill = new QVBoxLayout(b);
-  fill->setContentsMargins(0, 0, 0, 0);
-  fill->addWidget(content);
-  // The press belongs to the button, whatever it shows.
-  content->setAttribute(Qt::WA_TransparentForMouseEvents);
-  return b;
-}
-
-QWidget* MainScreen::_spacer() const {
-  auto* w = new QWidget();
-  w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
-  return w;
-}
-
-Label* MainScreen::_header(const QString& text) const {
-  return _label(text, 28, HEADER_TEXT, true);
-}
-
-Card MainScreen::_card(const QColor& accent) const {
-  auto* panel = new Panel(theme, box(Qt::white, 16, 16));
-  panel->set_shadow(QColor(0, 0, 0, 20), 4);
-  if (accent.alpha() > 0) panel->set_accent(accent, 10);
-  auto* list = new QVBoxLayout(panel);
-  theme.set_margins(list, QMarginsF());
-  theme.set_spacing(list, 6);
-  return Card{panel, list};
-}
-
-Label* MainScreen::_tag(const QString& text, const QColor& color) const {
-  Label* l = _label(text, 20, Qt::white, true);
-  l->set_background(box(color, 8, 6));
-  l->setAlignment(Qt::AlignCenter);
-  l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  return l;
-}
-
-QHBoxLayout* MainScreen::_row(double sep) const {
-  auto* row = new QHBoxLayout();
-  theme.set_margins(row, QMarginsF());
-  theme.set_spacing(row, sep);
-  return row;
-}
-
-QVBoxLayout* MainScreen::_column(double sep) const {
-  auto* col = new QVBoxLayout();
-  theme.set_margins(col, QMarginsF());
-  theme.set_spacing(col, sep);
-  return col;
-}
-
-Portrait* MainScreen::_portrait(const Person& who, double px, const QString& expr) const {
-  auto* p = new Portrait();
-  p->setup(who.face, expr, who.art ? qs(*who.art) : QString());
-  theme.set_min_size(p, {px, px});
-  p->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  return p;
-}
-
-Portrait* MainScreen::_portrait(const std::optional<Person>& who, double px,
-                                const QString& expr) const {
-  return _portrait(who ? *who : Person{}, px, expr);
-}
-
-QString MainScreen::_stars(int n) {
-  n = std::clamp(n, 0, 5);
-  return QString(n, QChar(0x2605)) + QString(5 - n, QChar(0x2606));
-}
-
-void MainScreen::_clear(QLayout* list) const {
-  while (QLayoutItem* item = list->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      // Later, not now: the press that led here may still be on its way
-      // through one of these widgets.
-      w->hide();
-      w->deleteLater();
-    } else if (QLayout* sub = item->layout()) {
-      _clear(sub);
-    }
-    delete item;
-  }
-}
-
-void MainScreen::_danger(Button* button) const {
-  const Look base = box(C_DANGER, 12, 12).with_sides(18);
-  button->set_look(Button::normal, base);
-  button->set_look(Button::hover, base);
-  Look pressed = base;
-  pressed.fill = C_DANGER_PRESSED;
-  button->set_look(Button::pressed, pressed);
-}
-
-OptionList* MainScreen::_options(double fs) const {
-  auto* o = new OptionList(theme);
-  theme.set_font(o, fs);
-  return o;
-}
-
-ProgressBar* MainScreen::_progress(double value, const Look& fill, const Look& background) const {
-  auto* bar = new ProgressBar(theme);
-  bar->set_range(0, 100);
-  bar->set_value(value);
-  bar->set_fill(fill);
-  bar->set_background(background);
-  theme.set_min_size(bar, {0, 14});
-  return bar;
-}
-
-MainScreen::ScrollList MainScreen::_scroll_list(double sep) const {
-  auto* holder = new QWidget();
-  auto* outer = new QVBoxLayout(holder);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* list = new QVBoxLayout();
-  theme.set_margins(list, QMarginsF());
-  theme.set_spacing(list, sep);
-  outer->addLayout(list);
-  outer->addStretch(1);
-  return ScrollList{vertical_scroll(holder), list};
-}
-
 // ---- building ----
 
 void MainScreen::_build() {
@@ -409,9 +252,12 @@ void MainScreen::_build() {
   col->addWidget(_build_hud());
   page_area_ = new QStackedWidget(column_);
   pages[QStringLiteral("map")] = _build_map_page();
-  pages[QStringLiteral("contracts")] = _scroll_page(QStringLiteral("contracts"), contracts_box);
-  pages[QStringLiteral("fleet")] = _scroll_page(QStringLiteral("fleet"), fleet_box);
-  pages[QStringLiteral("staff")] = _scroll_page(QStringLiteral("staff"), staff_box);
+  contracts_page = new ContractsPage(game, make);
+  _add_list_page(QStringLiteral("contracts"), contracts_page);
+  fleet_page = new FleetPage(game, make);
+  _add_list_page(QStringLiteral("fleet"), fleet_page);
+  staff_page = new StaffPage(game, make, [this](const QString& t) { _toast(t); });
+  _add_list_page(QStringLiteral("staff"), staff_page);
   for (const Tab& t : TABS) page_area_->addWidget(pages[QString::fromUtf8(t.page)]);
   col->addWidget(page_area_, 1);
   col->addWidget(_build_tabs());
@@ -443,29 +289,29 @@ QWidget* MainScreen::_build_hud() {
   Look look = box(C_HUD, 0, 12);
   look.pad.setTop(18);
   auto* hud = new Panel(theme, look);
-  auto* rows = _column(6);
+  auto* rows = make._column(6);
   hud->setLayout(rows);
 
-  auto* top = _row(10);
-  hud_time = _label(QString(), 26, Qt::white, true);
-  hud_money = _label(QString(), 28, MONEY_OK, true);
+  auto* top = make._row(10);
+  hud_time = make._label(QString(), 26, Qt::white, true);
+  hud_money = make._label(QString(), 28, MONEY_OK, true);
   top->addWidget(hud_time);
-  top->addWidget(_spacer());
+  top->addWidget(make._spacer());
   top->addWidget(hud_money);
   rows->addLayout(top);
 
-  auto* bottom = _row(8);
-  hud_rep = _label(QString(), 22, REP_TEXT);
+  auto* bottom = make._row(8);
+  hud_rep = make._label(QString(), 22, REP_TEXT);
   bottom->addWidget(hud_rep);
-  bottom->addWidget(_spacer());
+  bottom->addWidget(make._spacer());
   for (int i = 0; i < 4; ++i) {
-    speed_buttons[static_cast<size_t>(i)] = _button(
+    speed_buttons[static_cast<size_t>(i)] = make._button(
         QString::fromUtf8(SPEED_LABELS[static_cast<size_t>(i)]), [this, i] { _set_speed(i); }, 20);
     theme.set_min_size(speed_buttons[static_cast<size_t>(i)], {72, 48});
     bottom->addWidget(speed_buttons[static_cast<size_t>(i)]);
   }
-  help_button = _button(
-      QStringLiteral("?"), [this] { game.help(); }, 24, HELP_GREEN);
+  help_button = make._button(
+      QStringLiteral("?"), [this] { game.help(); }, 24, C_GREEN);
   theme.set_min_size(help_button, {56, 48});
   bottom->addWidget(help_button);
   rows->addLayout(bottom);
@@ -474,11 +320,11 @@ QWidget* MainScreen::_build_hud() {
 
 QWidget* MainScreen::_build_tabs() {
   auto* bar = new Panel(theme, box(Qt::white, 0, 8));
-  auto* row = _row(8);
+  auto* row = make._row(8);
   bar->setLayout(row);
   for (const Tab& t : TABS) {
     const QString page = QString::fromUtf8(t.page);
-    Button* b = _button(
+    Button* b = make._button(
         QString::fromUtf8(t.label), [this, page] { _show_page(page); }, 26);
     theme.set_min_size(b, {0, 80});
     // Four equal shares of the width.
@@ -498,46 +344,25 @@ QWidget* MainScreen::_build_map_page() {
   map_view = new MapView(game);
   // Their sizes come from the shares alone (3.2 : 1 or 1.15 : 1).
   map_view->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-  connect(map_view, &MapView::bus_selected, this, [this](int) { _update_bus_info(); });
-  connect(map_view, &MapView::district_tapped, this, [this](const QString& d) { _ask_unlock(d); });
+  connect(map_view, &MapView::bus_selected, this, [this](int) { map_side->_update_bus_info(); });
+  connect(map_view, &MapView::district_tapped, this,
+          [this](const QString& d) { staff_page->_ask_unlock(d); });
 
-  map_side = new QWidget();
+  map_side = new MapSide(game, make, [this] { return map_view->selected; });
   map_side->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-  auto* side = new QVBoxLayout(map_side);
-  side->setContentsMargins(0, 0, 0, 0);
-  side->setSpacing(0);
-  auto* info = new Panel(theme, box(INFO_FILL, 0, 12));
-  auto* info_list = new QVBoxLayout(info);
-  info_list->setContentsMargins(0, 0, 0, 0);
-  bus_info = _wrap(QStringLiteral("버스를 누르면 상태가 보여요"), 22, C_TEXT);
-  info_list->addWidget(bus_info);
-  side->addWidget(info);
-
-  auto* holder = new QWidget();
-  auto* holder_list = new QVBoxLayout(holder);
-  theme.set_margins(holder_list, QMarginsF(12, 12, 12, 0));
-  log_box = _column(4);
-  holder_list->addLayout(log_box);
-  holder_list->addStretch(1);
-  side->addWidget(vertical_scroll(holder), 1);
 
   map_box->addWidget(map_view, 320);
   map_box->addWidget(map_side, 100);
   return page;
 }
 
-QWidget* MainScreen::_scroll_page(const QString& name, QVBoxLayout*& box_out) {
-  auto* holder = new QWidget();
-  theme.set_margins(holder, QMarginsF(14, 14, 14, 14));
-  auto* outer = new QVBoxLayout(holder);
-  outer->setContentsMargins(0, 0, 0, 0);
-  box_out = _column(12);
-  outer->addLayout(box_out);
-  outer->addStretch(1);
-  list_margins.push_back(holder);
-  QScrollArea* scroll = vertical_scroll(holder);
-  list_scrolls[name] = scroll;
-  return scroll;
+void MainScreen::_add_list_page(const QString& name, ListPage* page) {
+  pages[name] = page;
+  list_margins.push_back(page->margin_holder());
+}
+
+ListPage* MainScreen::list_page(const QString& name) const {
+  return qobject_cast<ListPage*>(pages.value(name));
 }
 
 // ---- layout ----
@@ -622,37 +447,10 @@ bool MainScreen::_rebuild_waits() const {
 
 void MainScreen::_refresh_lists() {
   ++rebuilds;
-  QScrollArea* scroll = list_scrolls.value(current);
-  const int at = scroll ? scroll->verticalScrollBar()->value() : 0;
-  if (current == QStringLiteral("contracts")) {
-    _build_contracts();
-  } else if (current == QStringLiteral("fleet")) {
-    _build_fleet();
-  } else if (current == QStringLiteral("staff")) {
-    _build_staff();
-  } else {
-    _update_bus_info();
-  }
-  if (!scroll) return;
-  // The view keeps its place, as far as the new content reaches. New items
-  // would only show with the next turn of the event loop, and a layout pass
-  // before that would find the list empty and scroll it to the top: show
-  // them and lay the page out now.
-  QLayout* list = scroll->widget()->layout();
-  std::function<void(QLayout*)> show_items = [&](QLayout* l) {
-    for (int i = 0; i < l->count(); ++i) {
-      QLayoutItem* item = l->itemAt(i);
-      if (QWidget* w = item->widget()) {
-        if (!w->testAttribute(Qt::WA_WState_ExplicitShowHide)) w->show();
-      } else if (QLayout* sub = item->layout()) {
-        show_items(sub);
-      }
-    }
-  };
-  show_items(list);
-  list->activate();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  scroll->verticalScrollBar()->setValue(at);
+  if (ListPage* page = list_page(current))
+    page->rebuild();
+  else
+    map_side->_update_bus_info();
 }
 
 void MainScreen::_show_page(const QString& name) {
@@ -678,44 +476,18 @@ void MainScreen::_update_hud() {
       static_cast<int>(game.buses.size()), static_cast<int>(game.contracts.size())));
   const int lit = speed_index(game.speed);
   for (int i = 0; i < 4; ++i) {
-    const Look look = box(i == lit ? SPEED_ON : SPEED_OFF, 10, 8);
+    // Unlit buttons take the body text's slate.
+    const Look look = box(i == lit ? SPEED_ON : C_WRAP, 10, 8);
     speed_buttons[static_cast<size_t>(i)]->set_look(Button::normal, look);
     speed_buttons[static_cast<size_t>(i)]->set_look(Button::hover, look);
   }
-  if (current == QStringLiteral("map")) _update_bus_info();
+  if (current == QStringLiteral("map")) map_side->_update_bus_info();
 }
 
 void MainScreen::_set_speed(int i) {
   i = std::clamp(i, 0, 3);
   game.set_speed(i < 3 ? i : 4);
   _update_hud();
-}
-
-void MainScreen::_update_bus_info() {
-  if (const Bus* bus = game.bus_by_id(map_view->selected)) {
-    bus_info->setText(qs(game.bus_status_text(*bus)) + QLatin1Char('\n') + _next_text(*bus));
-    return;
-  }
-  // Asked after every simulated minute: a fleet too big to list is only counted.
-  if (game.buses.size() > 3) {
-    bus_info->setText(QString::asprintf("버스를 누르면 자세한 상태가 보여요 (%d대 운영 중)",
-                                        static_cast<int>(game.buses.size())));
-    return;
-  }
-  QStringList lines;
-  for (const Bus& b : game.buses) lines.push_back(qs(game.bus_status_text(b)));
-  if (game.buses.size() == 1) lines.push_back(_next_text(game.buses.front()));
-  bus_info->setText(lines.join(QLatin1Char('\n')));
-}
-
-QString MainScreen::_next_text(const Bus& bus) const {
-  if (bus.driver_id < 0)
-    return QStringLiteral("※ 기사가 없어서 운행할 수 없어요 ([차량] 탭에서 배정)");
-  const std::optional<NextRun> run = game.next_run(bus);
-  if (!run) return QStringLiteral("예정된 운행 없음 — [계약] 탭에서 계약을 받아 보세요");
-  return QStringLiteral("다음 운행: %1 %2→%3")
-      .arg(qs(game.when_text(run->day, run->leg.time)), qs(loc(run->leg.from).name),
-           qs(loc(run->leg.to).name));
 }
 
 // ---- toast, notices, log ----
@@ -735,13 +507,14 @@ void MainScreen::_notice(const DialogueLine& line) {
   card->set_accent(alarm ? C_WARN : C_SECONDARY, 6);
   card->set_shadow(QColor(0, 0, 0, 64), 5);
   card->setAttribute(Qt::WA_TransparentForMouseEvents);
-  QHBoxLayout* row = _row(10);
+  QHBoxLayout* row = make._row(10);
   card->setLayout(row);
-  row->addWidget(_portrait(who, 64, qs(line.expr.empty() ? std::string("normal") : line.expr)), 0,
-                 Qt::AlignVCenter);
-  QVBoxLayout* col = _column(2);
-  col->addWidget(_label(qs(who.name), 18, NOTICE_NAME, true));
-  col->addWidget(_wrap(qs(line.text), 20, C_TEXT));
+  row->addWidget(
+      make._portrait(who, 64, line.expr.empty() ? QStringLiteral("normal") : qs(line.expr)), 0,
+      Qt::AlignVCenter);
+  QVBoxLayout* col = make._column(2);
+  col->addWidget(make._label(qs(who.name), 18, C_TITLE, true));
+  col->addWidget(make._wrap(qs(line.text), 20, C_TEXT));
   row->addLayout(col, 1);
   notice_box->addWidget(card);
   card->show();
@@ -792,18 +565,6 @@ QList<double> MainScreen::notice_ages() const {
   return out;
 }
 
-void MainScreen::_on_log(const QString& text) {
-  log_box->insertWidget(0, _wrap(text, 19, LOG_TEXT));
-  while (log_box->count() > LOG_MAX) {
-    QLayoutItem* last = log_box->itemAt(log_box->count() - 1);
-    if (QWidget* w = last->widget()) {
-      destroy_now(log_box, w);
-    } else {
-      delete log_box->takeAt(log_box->count() - 1);
-    }
-  }
-}
-
 void MainScreen::_show_update(const UpdateInfo& info) {
   OverlayDialog::confirm(
       this, update_dialog_title(), update_dialog_message(info), update_confirm_text(),
@@ -815,5 +576,5 @@ void MainScreen::_show_update(const UpdateInfo& info) {
 }  // namespace nw::ui
 
 // Compiled here rather than with the other controls, so that only what uses the
-// main screen needs its page builders.
+// main screen needs its pages.
 #include "moc_main_screen.cpp"

@@ -1,38 +1,34 @@
-// The game's one screen: status bar, four pages behind a tab bar, the toast,
-// the notice cards and the dialogue box, the per-frame loop and the
-// application's lifecycle (save on close and pause, no clock in the background).
+// The game's one screen, as a shell around its pages: the status bar and the
+// speed buttons, the four pages behind the tab bar, the toast, the notice
+// cards and the dialogue box; the per-frame loop and the application's
+// lifecycle (save on close and pause, no clock in the background).
 //
 // Sizes are layout px (see theme.h): the screen computes its scale from the
 // window, s = clamp(min(w, h) / 1080, 0.5, 1.5), and re-applies it on resize.
 //
-// Page contents: _build_contracts, _build_fleet and _build_staff (and their
-// dialogs) live in contracts_page.cpp, fleet_page.cpp and staff_page.cpp. Each
-// builder describes its whole list anew from `game` with the widget makers
-// below; the cards keep their widgets between builds (page_parts.h says why),
-// so what changes is brought up to date rather than made again. Controls call
-// exactly one operation of `game`; what changes comes back through `changed`,
-// after which the shell rebuilds the visible page in the next frame.
+// The pages are classes of their own: the map page's side panel (map_side.h)
+// and the three list pages (contracts_page.h, fleet_page.h, staff_page.h),
+// built with the widget makers (makers.h). Controls call exactly one
+// operation of `game`; what changes comes back through `changed`, after which
+// the shell rebuilds the visible page in the next frame.
 #pragma once
 
 #include <QElapsedTimer>
 #include <QMap>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <array>
 #include <functional>
-#include <optional>
 #include <vector>
 
+#include "makers.h"
 #include "records.h"
 #include "theme.h"
 #include "widgets.h"
 
 class QBoxLayout;
-class QHBoxLayout;
-class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -42,10 +38,13 @@ class Game;
 
 namespace nw::ui {
 
+class ContractsPage;
 class DialogueBox;
+class FleetPage;
+class ListPage;
+class MapSide;
 class MapView;
-class OverlayDialog;
-class Portrait;
+class StaffPage;
 class UpdateChecker;
 struct UpdateInfo;
 
@@ -56,7 +55,6 @@ class MainScreen : public QWidget {
   static constexpr double NOTICE_FADE = 0.6;   // ...then fades this long
   static constexpr int NOTICE_MAX = 3;         // cards shown at once
   static constexpr double TOAST_SEC = 2.5;     // the last second fades
-  static constexpr int LOG_MAX = 30;           // lines in the log list
   static constexpr int LOG_REPLAY = 15;        // saved lines shown at start
   static constexpr double LIST_MAX_W = 900.0;  // widest list page column
   static constexpr double DIALOG_MAX_W = 980.0;
@@ -74,6 +72,8 @@ class MainScreen : public QWidget {
 
   Game& game;
   Theme theme;
+  // The widget makers over `theme`, which the pages and dialogs build with.
+  const Makers make{theme};
 
   // ---- the frame loop ----
   // One frame with `dt` elapsed seconds: the game's clock, the dialogue box,
@@ -109,15 +109,12 @@ class MainScreen : public QWidget {
   Label* hud_rep = nullptr;
   MapView* map_view = nullptr;
   QBoxLayout* map_box = nullptr;
-  QWidget* map_side = nullptr;
-  Label* bus_info = nullptr;
-  QVBoxLayout* log_box = nullptr;
-  // The lists of the three list pages, filled by their builders.
-  QVBoxLayout* contracts_box = nullptr;
-  QVBoxLayout* fleet_box = nullptr;
-  QVBoxLayout* staff_box = nullptr;
+  MapSide* map_side = nullptr;
+  ContractsPage* contracts_page = nullptr;
+  FleetPage* fleet_page = nullptr;
+  StaffPage* staff_page = nullptr;
+  // The margin holders of the three list pages.
   QList<QWidget*> list_margins;
-  QMap<QString, QScrollArea*> list_scrolls;  // the scroll view of each list page
   bool landscape = false;
   QWidget* notice_area = nullptr;
   QVBoxLayout* notice_box = nullptr;
@@ -132,71 +129,15 @@ class MainScreen : public QWidget {
   int list_margin = 14;
   int rebuilds = 0;  // page rebuilds so far (the cost the shell keeps low)
 
-  // ---- widget makers (sizes in layout px) ----
-  // A flat look: fill, rounded corners, the same content margin on all sides.
-  Look _box(const QColor& color, double radius = 14, double pad = 14) const;
-  // A one-line (or "\n"-broken) label.
-  Label* _label(const QString& text, double fs = 24, const QColor& color = C_TEXT,
-                bool bold = false) const;
-  // A label that wraps at word boundaries (inside a word only when the word
-  // alone is wider than the line) and takes the spare width.
-  Label* _wrap(const QString& text, double fs = 22, const QColor& color = C_WRAP) const;
-  // A button calling `cb` when pressed; a colour other than C_ACCENT gives
-  // it that fill (pressed 20 % darker; disabled stays the theme's grey).
-  // It keeps its text's width; give it QSizePolicy::Expanding to fill a row.
-  Button* _button(const QString& text, std::function<void()> cb, double fs = 22,
-                  const QColor& color = C_ACCENT) const;
-  // A flat button with no look in any state holding `content`, which fills it.
-  Button* _flat_button(QWidget* content, std::function<void()> cb) const;
-  // An empty widget taking all spare width of its row.
-  QWidget* _spacer() const;
-  // A section title: bold 28, #37474f.
-  Label* _header(const QString& text) const;
-  // A white card with a soft shadow and, unless `accent` is transparent, a
-  // 10 px left border in it. Presses on the card itself pass to the page
-  // (so a finger on a card scrolls). Holds a vertical list with gap 6.
-  Card _card(const QColor& accent = Qt::transparent) const;
-  // White bold 20 text on a small coloured box.
-  Label* _tag(const QString& text, const QColor& color) const;
-  // A horizontal row with gap `sep`.
-  QHBoxLayout* _row(double sep = 10) const;
-  // A vertical list with gap `sep` (for columns inside cards and rows).
-  QVBoxLayout* _column(double sep = 6) const;
-  // A face at least px × px; an absent person gives an empty face.
-  Portrait* _portrait(const Person& who, double px = 96,
-                      const QString& expr = QStringLiteral("normal")) const;
-  Portrait* _portrait(const std::optional<Person>& who, double px = 96,
-                      const QString& expr = QStringLiteral("normal")) const;
-  // n "★" then 5 - n "☆".
-  static QString _stars(int n);
-  // Removes and destroys every item of a list (widgets and nested layouts).
-  void _clear(QLayout* list) const;
-  // The danger style of destructive confirm buttons: red, pressed darker red.
-  void _danger(Button* button) const;
-  // A drop-down option list with text `fs` (items with ids; see OptionList).
-  OptionList* _options(double fs = 22) const;
-  // A progress bar from 0 to 100 at least 14 tall.
-  ProgressBar* _progress(double value, const Look& fill, const Look& background) const;
-  // A vertical scroll view (kinetic, no sideways scrolling) holding a
-  // full-width list with gap `sep`; for dialog contents.
-  struct ScrollList {
-    QScrollArea* scroll = nullptr;
-    QVBoxLayout* list = nullptr;
-  };
-  ScrollList _scroll_list(double sep = 12) const;
-
   // ---- shell operations ----
   void _make_theme();
   void _show_page(const QString& name);
   void _refresh_lists();
   void _mark_dirty();
   void _update_hud();
-  void _update_bus_info();
-  QString _next_text(const Bus& bus) const;
   void _set_speed(int i);
   void _toast(const QString& text);
   void _notice(const DialogueLine& line);
-  void _on_log(const QString& text);
   void _on_resized();
   void _show_update(const UpdateInfo& info);
 
@@ -205,20 +146,8 @@ class MainScreen : public QWidget {
   // Seconds each shown card has been up, in the same order.
   QList<double> notice_ages() const;
 
-  // ---- the pages' builders and dialogs (contracts_page.cpp, fleet_page.cpp,
-  // staff_page.cpp) ----
-  void _build_contracts();
-  QString _schedule_text(const Contract& c) const;
-  int _total_runs(const Contract& c) const;
-  void _show_offer_schedule(int oid);
-  QStringList _preview_times(const Contract& c) const;
-  QString _preview_conflict(const Contract& c, const Bus& bus) const;
-  void _ask_cancel(int cid);
-  void _build_fleet();
-  void _build_staff();
-  void _ask_unlock(const QString& did);
-  void _save_clicked();
-  void _confirm_new_game();
+  // The list page of this name ("contracts", "fleet", "staff"), or nullptr.
+  ListPage* list_page(const QString& name) const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -238,7 +167,8 @@ class MainScreen : public QWidget {
   QWidget* _build_hud();
   QWidget* _build_tabs();
   QWidget* _build_map_page();
-  QWidget* _scroll_page(const QString& name, QVBoxLayout*& box);
+  // Adds a list page to the page area under its name.
+  void _add_list_page(const QString& name, ListPage* page);
   void _place_layers();
   void _step_notices(double dt);
   bool _rebuild_waits() const;

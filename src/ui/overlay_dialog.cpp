@@ -14,10 +14,6 @@ namespace nw::ui {
 namespace {
 
 const QColor FRAME_FILL{0xe3, 0xee, 0xfb};
-const QColor FRAME_BORDER{0x26, 0x32, 0x38};
-const QColor BODY_FILL{0xff, 0xfd, 0xf7};
-const QColor TITLE_TEXT{0x15, 0x65, 0xc0};
-const QColor CLOSE_MARK{0x54, 0x6e, 0x7a};
 
 // The frame reaches this far beyond the body (layout px): the title area on
 // top, a rim on the other three sides.
@@ -36,7 +32,7 @@ class DialogFrame : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     const double s = Theme::of(this).scale();
-    paint_look(p, rect(), box(FRAME_FILL, 16, 0).with_border(FRAME_BORDER, 2), s);
+    paint_look(p, rect(), box(FRAME_FILL, 16, 0).with_border(C_TEXT, 2), s);
   }
 };
 
@@ -55,7 +51,7 @@ class CloseMark : public QAbstractButton {
     const double s = Theme::of(this).scale();
     const double half = 8 * s;
     const QPointF c = QRectF(rect()).center();
-    QColor ink = CLOSE_MARK;
+    QColor ink = C_SLATE;
     if (isDown()) ink = darkened(ink, 0.3);
     p.setPen(QPen(ink, std::max(1.0, 3 * s), Qt::SolidLine, Qt::RoundCap));
     p.drawLine(c + QPointF(-half, -half), c + QPointF(half, half));
@@ -87,7 +83,7 @@ OverlayDialog::OverlayDialog(QWidget* window, const QString& title, QSizeF size)
   t.set_min_size(balance, QSizeF(TITLE_BAR, TITLE_BAR));
   title_ = new Label(t, title, bar);
   t.set_font(title_, 24);
-  title_->set_color(TITLE_TEXT);
+  title_->set_color(C_TITLE);
   title_->setAlignment(Qt::AlignCenter);
   title_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   close_ = new CloseMark(bar);
@@ -97,7 +93,7 @@ OverlayDialog::OverlayDialog(QWidget* window, const QString& title, QSizeF size)
   bar_row->addWidget(close_);
   frame_list->addWidget(bar);
 
-  body_ = new Panel(t, box(BODY_FILL, 16, BODY_PAD).with_border(FRAME_BORDER, 2), frame_);
+  body_ = new Panel(t, box(C_PAPER, 16, BODY_PAD).with_border(C_TEXT, 2), frame_);
   body_list_ = new QVBoxLayout(body_);
   t.set_margins(body_list_, QMarginsF());
   t.set_spacing(body_list_, BUTTON_GAP);

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "ui_text.h"
+
 namespace nw::ui {
 
 namespace {
@@ -38,7 +40,7 @@ QColor darkened(const QColor& c, double k) {
 // (only a hand-edited save could hold one), take the portrait's default.
 QColor colour_of(const std::optional<std::string>& text, const char* fallback) {
   if (text) {
-    const QColor c = QColor::fromString(QString::fromStdString(*text));
+    const QColor c = QColor::fromString(qs(*text));
     if (c.isValid()) return c;
   }
   return QColor::fromString(QLatin1String(fallback));
@@ -190,6 +192,8 @@ Portrait::Portrait(QWidget* parent) : QWidget(parent) {
 }
 
 void Portrait::setup(const Face& f, const QString& e, const QString& art) {
+  // Kept cards set their faces up on every rebuild; most are as they were.
+  if (face == f && expr == e && art_id == art) return;
   face = f;
   expr = e;
   art_id = art;

@@ -17,17 +17,31 @@ class QWidget;
 
 namespace nw::ui {
 
-// Colours of the shell and colours of meaning.
+// Colours of the shell and colours of meaning. Each value is defined here
+// once; where one colour serves several purposes its name stands for all.
 inline const QColor C_BG{0xee, 0xf1, 0xf5};      // screen background
 inline const QColor C_HUD{0x26, 0x32, 0x38};     // status bar
 inline const QColor C_ACCENT{0x1e, 0x88, 0xe5};  // standard buttons, current tab
-inline const QColor C_TEXT{0x26, 0x32, 0x38};    // labels unless given
-inline const QColor C_WRAP{0x45, 0x5a, 0x64};    // wrapped body text unless given
+// Labels unless given, names on cards, and the ink of dialog frames.
+inline const QColor C_TEXT{0x26, 0x32, 0x38};
+// Wrapped body text unless given; the speed buttons not lit.
+inline const QColor C_WRAP{0x45, 0x5a, 0x64};
+// Log lines, the close mark, the preview button.
+inline const QColor C_SLATE{0x54, 0x6e, 0x7a};
+// Secondary buttons, tabs not shown, closed districts, the dialogue's hint.
 inline const QColor C_SECONDARY{0x90, 0xa4, 0xae};
 inline const QColor C_WARN{0xc6, 0x28, 0x28};
 inline const QColor C_GOOD{0x2e, 0x7d, 0x32};
+// The help and how-to-play buttons, the renewal tag, open districts, a sound bus.
+inline const QColor C_GREEN{0x43, 0xa0, 0x47};
+// Dialog titles and speakers' names.
+inline const QColor C_TITLE{0x15, 0x65, 0xc0};
+// The body of dialogs and of the dialogue panel.
+inline const QColor C_PAPER{0xff, 0xfd, 0xf7};
 inline const QColor C_DISABLED{0xb0, 0xbe, 0xc5};
-inline const QColor C_DISABLED_TEXT{0xec, 0xef, 0xf1};
+// The text of disabled buttons; the empty part of a bar.
+inline const QColor C_PALE{0xec, 0xef, 0xf1};
+// Destructive confirm buttons, the new-game button, a worn-out bus.
 inline const QColor C_DANGER{0xe5, 0x39, 0x35};
 inline const QColor C_DANGER_PRESSED{0xb7, 0x1c, 0x1c};
 

@@ -1,7 +1,5 @@
 #include "update_checker.h"
 
-#include <fmt/printf.h>
-
 #include <QDesktopServices>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -12,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "ui_text.h"
 
 // The build passes the update site and this build's version code (cmake/Packaging.cmake);
 // a build without them has no site to ask and stays quiet.
@@ -69,8 +69,8 @@ bool whole_part_above(const json& code, qint64 installed) {
 QString member_text(const json& doc, const char* key, const QString& absent) {
   const auto it = doc.find(key);
   if (it == doc.end()) return absent;
-  if (it->is_string()) return QString::fromStdString(it->get<std::string>());
-  if (it->is_number() || it->is_boolean()) return QString::fromStdString(it->dump());
+  if (it->is_string()) return qs(it->get<std::string>());
+  if (it->is_number() || it->is_boolean()) return qs(it->dump());
   return absent;
 }
 
@@ -87,18 +87,18 @@ UpdateChecker::UpdateChecker(QObject* parent)
     : UpdateChecker(BASE, INSTALLED_VERSION_CODE, parent) {}
 
 UpdateChecker::UpdateChecker(const QString& base, qint64 installed_code, QObject* parent)
-    : QObject(parent), _base(base), _origin(parse_origin(base)), _installed_code(installed_code) {
+    : QObject(parent), base_(base), origin_(parse_origin(base)), installed_code_(installed_code) {
   qRegisterMetaType<UpdateInfo>();
-  _deadline.setSingleShot(true);
-  connect(&_deadline, &QTimer::timeout, this, [this] {
-    if (_reply) _reply->abort();
+  deadline_.setSingleShot(true);
+  connect(&deadline_, &QTimer::timeout, this, [this] {
+    if (reply_) reply_->abort();
   });
 }
 
 UpdateChecker::~UpdateChecker() {
-  if (_reply) {
-    _reply->disconnect(this);
-    _reply->abort();
+  if (reply_) {
+    reply_->disconnect(this);
+    reply_->abort();
   }
 }
 
@@ -108,10 +108,10 @@ void UpdateChecker::start() {
 }
 
 void UpdateChecker::check() {
-  if (!request_node || _state != State::idle) return;
-  _state = State::requesting;
-  if (_origin.isEmpty()) {
-    _state = State::done;
+  if (!request_node || state_ != State::idle) return;
+  state_ = State::requesting;
+  if (origin_.isEmpty()) {
+    state_ = State::done;
     return;
   }
 
@@ -123,63 +123,63 @@ void UpdateChecker::check() {
                        QNetworkRequest::SameOriginRedirectPolicy);
   request.setMaximumRedirectsAllowed(5);
   // Only an idle timeout: the deadline below bounds the whole request.
-  request.setTransferTimeout(_time_limit_ms);
+  request.setTransferTimeout(time_limit_ms_);
 
-  _reply = request_node->get(request);
-  _reply->setReadBufferSize(MANIFEST_MAX_BYTES + 1);
-  connect(_reply, &QNetworkReply::metaDataChanged, this, &UpdateChecker::_on_meta_data);
-  connect(_reply, &QNetworkReply::readyRead, this, &UpdateChecker::_on_ready_read);
-  connect(_reply, &QNetworkReply::finished, this, &UpdateChecker::_on_finished);
-  _deadline.start(_time_limit_ms);
+  reply_ = request_node->get(request);
+  reply_->setReadBufferSize(MANIFEST_MAX_BYTES + 1);
+  connect(reply_, &QNetworkReply::metaDataChanged, this, &UpdateChecker::_on_meta_data);
+  connect(reply_, &QNetworkReply::readyRead, this, &UpdateChecker::_on_ready_read);
+  connect(reply_, &QNetworkReply::finished, this, &UpdateChecker::_on_finished);
+  deadline_.start(time_limit_ms_);
 }
 
 void UpdateChecker::_on_meta_data() {
-  if (!_reply) return;
+  if (!reply_) return;
   bool known = false;
-  const qint64 length = _reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+  const qint64 length = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
   if (known && length > MANIFEST_MAX_BYTES) {
-    _oversize = true;
-    _reply->abort();
+    oversize_ = true;
+    reply_->abort();
   }
 }
 
 void UpdateChecker::_on_ready_read() {
-  if (_reply && !_take(_reply->readAll())) _reply->abort();
+  if (reply_ && !_take(reply_->readAll())) reply_->abort();
 }
 
 bool UpdateChecker::_take(const QByteArray& chunk) {
-  if (_oversize || _body.size() + chunk.size() > MANIFEST_MAX_BYTES) {
-    _oversize = true;
+  if (oversize_ || body_.size() + chunk.size() > MANIFEST_MAX_BYTES) {
+    oversize_ = true;
     return false;
   }
-  _body += chunk;
+  body_ += chunk;
   return true;
 }
 
 void UpdateChecker::_on_finished() {
-  _deadline.stop();
-  QNetworkReply* reply = std::exchange(_reply, nullptr);
-  _state = State::done;
+  deadline_.stop();
+  QNetworkReply* reply = std::exchange(reply_, nullptr);
+  state_ = State::done;
   if (!reply) return;
   reply->deleteLater();
 
   QNetworkReply::NetworkError result = reply->error();
   // The redirect policy keeps to the site already; this holds whatever Qt does.
-  if (result == QNetworkReply::NoError && !same_origin(reply->url(), _origin))
+  if (result == QNetworkReply::NoError && !same_origin(reply->url(), origin_))
     result = QNetworkReply::InsecureRedirectError;
   if (result == QNetworkReply::NoError && !_take(reply->readAll()))
     result = QNetworkReply::UnknownContentError;
-  if (_oversize) result = QNetworkReply::UnknownContentError;
+  if (oversize_) result = QNetworkReply::UnknownContentError;
 
   const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  const QByteArray body = std::exchange(_body, {});
+  const QByteArray body = std::exchange(body_, {});
   _on_completed(result, code, body);
 }
 
 void UpdateChecker::_on_completed(QNetworkReply::NetworkError result, int response_code,
                                   const QByteArray& body) {
   if (result != QNetworkReply::NoError || response_code != 200) return;
-  const UpdateInfo info = parse_update(body, _installed_code, apk_prefix());
+  const UpdateInfo info = parse_update(body, installed_code_, apk_prefix());
   if (!info.empty()) Q_EMIT update_available(info);
 }
 
@@ -197,7 +197,7 @@ UpdateInfo UpdateChecker::parse_update(const QByteArray& raw, qint64 installed_c
 
   const auto url_member = doc.find("url");
   const QString url = url_member != doc.end() && url_member->is_string()
-                          ? QString::fromStdString(url_member->get<std::string>())
+                          ? qs(url_member->get<std::string>())
                           : QString();
   if (!url.startsWith(apk_prefix) || !url.endsWith(QLatin1String(".apk"))) return {};
   // What the system's handler is given must be one address, not something it re-reads.
@@ -212,9 +212,8 @@ QString update_dialog_title() {
 }
 
 QString update_dialog_message(const UpdateInfo& info) {
-  return QString::fromStdString(
-      fmt::sprintf("누리바퀴 %s 버전이 나왔어요.\n%s\n\n설치할 때 Android의 확인이 필요해요.",
-                   info.versionName.toStdString(), info.notes.toStdString()));
+  return text("누리바퀴 %s 버전이 나왔어요.\n%s\n\n설치할 때 Android의 확인이 필요해요.",
+              info.versionName.toStdString(), info.notes.toStdString());
 }
 
 QString update_confirm_text() {

@@ -51,10 +51,10 @@ class UpdateChecker : public QObject {
   UpdateChecker(const QString& base, qint64 installed_code, QObject* parent = nullptr);
   ~UpdateChecker() override;
 
-  QString version_url() const { return _base + VERSION_PATH; }
-  QString apk_prefix() const { return _base + APK_PATH; }
-  State state() const { return _state; }
-  void set_time_limit_ms(int ms) { _time_limit_ms = ms; }
+  QString version_url() const { return base_ + VERSION_PATH; }
+  QString apk_prefix() const { return base_ + APK_PATH; }
+  State state() const { return state_; }
+  void set_time_limit_ms(int ms) { time_limit_ms_ = ms; }
 
   // Called once the main screen has taken the checker: creates `request_node` and checks.
   void start();
@@ -83,15 +83,15 @@ class UpdateChecker : public QObject {
   void _on_completed(QNetworkReply::NetworkError result, int response_code, const QByteArray& body);
   bool _take(const QByteArray& chunk);
 
-  QString _base;
-  QUrl _origin;  // empty when `_base` is not a usable origin: the checker then stays quiet
-  qint64 _installed_code = 0;
-  int _time_limit_ms = TIME_LIMIT_MS;
-  State _state = State::idle;
-  QPointer<QNetworkReply> _reply;
-  QByteArray _body;
-  bool _oversize = false;
-  QTimer _deadline;
+  QString base_;
+  QUrl origin_;  // empty when `base_` is not a usable origin: the checker then stays quiet
+  qint64 installed_code_ = 0;
+  int time_limit_ms_ = TIME_LIMIT_MS;
+  State state_ = State::idle;
+  QPointer<QNetworkReply> reply_;
+  QByteArray body_;
+  bool oversize_ = false;
+  QTimer deadline_;
 };
 
 // The update dialog's texts.

@@ -465,6 +465,17 @@ void OptionList::add(const QString& text, int id, bool enabled) {
   if (shown_ < 0) shown_ = currentIndex();
 }
 
+void OptionList::show_items(const std::vector<Item>& items, int selected) {
+  if (items != shown_items_ || count() != static_cast<int>(items.size())) {
+    clear();
+    for (const Item& item : items) add(item.text, item.id, item.enabled);
+    shown_items_ = items;
+    select_id(selected);
+  } else if (current_id() != selected || findData(selected) < 0) {
+    select_id(selected);
+  }
+}
+
 void OptionList::select_id(int id) {
   int index = findData(id);
   if (index < 0) index = count() > 0 ? 0 : -1;
@@ -547,6 +558,7 @@ void ProgressBar::set_range(double minimum, double maximum) {
 }
 
 void ProgressBar::set_value(double value) {
+  if (value == value_) return;
   value_ = value;
   update();
 }
@@ -557,11 +569,13 @@ double ProgressBar::fraction() const {
 }
 
 void ProgressBar::set_fill(const Look& look) {
+  if (look == fill_) return;
   fill_ = look;
   update();
 }
 
 void ProgressBar::set_background(const Look& look) {
+  if (look == bg_) return;
   bg_ = look;
   update();
 }
@@ -581,6 +595,10 @@ void ProgressBar::paintEvent(QPaintEvent*) {
   const double f = fraction();
   if (f > 0)
     paint_look(p, QRectF(r.left(), r.top(), r.width() * f, r.height()), fill_, theme_.scale());
+}
+
+void set_shown(QWidget* w, bool shown) {
+  if (w->isVisibleTo(w->parentWidget()) != shown) w->setVisible(shown);
 }
 
 // ---- scroll views ----

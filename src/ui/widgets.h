@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "theme.h"
 
@@ -117,7 +118,7 @@ class Button : public QAbstractButton, public Scaled {
   const Theme& theme_;
   std::array<Look, 4> looks_;
   QColor text_color_ = Qt::white;
-  QColor disabled_text_ = C_DISABLED_TEXT;
+  QColor disabled_text_ = C_PALE;
   bool flat_ = false;
   QPoint press_at_;
   bool drag_cancelled_ = false;
@@ -167,12 +168,6 @@ class Panel : public QWidget, public Scaled {
   double snapshot_opacity_ = 1.0;
 };
 
-// A card of a list page: the panel and the vertical list (gap 6) inside it.
-struct Card {
-  Panel* panel = nullptr;
-  QVBoxLayout* list = nullptr;
-};
-
 // A drop-down option list whose items carry ids and may be disabled. It opens
 // when a press is released inside it (so a finger that scrolls the page does
 // not open it), ignores the wheel (which scrolls the page instead of changing
@@ -185,6 +180,18 @@ class OptionList : public QComboBox, public Scaled {
   explicit OptionList(const Theme& theme, double item_size = 28, QWidget* parent = nullptr);
 
   void add(const QString& text, int id, bool enabled = true);
+
+  // One item as a page describes it.
+  struct Item {
+    QString text;
+    int id = -1;
+    bool enabled = true;
+    friend bool operator==(const Item&, const Item&) = default;
+  };
+  // Shows exactly these items with the one of id `selected` chosen (the first
+  // when none has it), as a pick would not: nothing is raised. The items are
+  // made again only when they differ from the last ones shown this way.
+  void show_items(const std::vector<Item>& items, int selected);
   // Shows the item with this id, or the first item when none has it. Raises
   // nothing: it shows the state, it is not a pick.
   void select_id(int id);
@@ -213,6 +220,7 @@ class OptionList : public QComboBox, public Scaled {
   // The opened list is made only when first opened: making it for every list
   // on a page costs more than the rest of the page, and most are never opened.
   bool popup_made_ = false;
+  std::vector<Item> shown_items_;
   QPoint press_at_;
   bool pressed_ = false;
 };
@@ -244,13 +252,17 @@ class ProgressBar : public QWidget, public Scaled {
   const Theme& theme_;
   double min_ = 0, max_ = 100, value_ = 0;
   Look fill_ = box(C_ACCENT, 7, 0);
-  Look bg_ = box(QColor(0xec, 0xef, 0xf1), 7, 0);
+  Look bg_ = box(C_PALE, 7, 0);
 };
 
 // A vertical scroll view around `content`: no sideways scrolling, no frame, no
 // background of its own, and kinetic scrolling by dragging a finger (a tap
 // still reaches the button under it).
 QScrollArea* vertical_scroll(QWidget* content, QWidget* parent = nullptr);
+
+// Shows or hides a widget inside its parent, touching it only when that
+// changes: a kept card shows or hides some of its parts on every rebuild.
+void set_shown(QWidget* w, bool shown);
 
 // Paints a look into `rect` (logical px) at the theme's scale.
 void paint_look(QPainter& p, const QRectF& rect, const Look& look, double scale);

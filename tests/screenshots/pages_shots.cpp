@@ -25,10 +25,13 @@
 #include <vector>
 
 #include "big_company.h"
+#include "contracts_page.h"
 #include "dialogue_box.h"
+#include "list_page.h"
 #include "main_screen.h"
 #include "overlay_dialog.h"
 #include "shots.h"
+#include "staff_page.h"
 #include "widgets.h"
 
 namespace {
@@ -100,8 +103,9 @@ struct Screen {
   }
   // Scrolls the visible list page so that the label with this text is on top.
   void scroll_to(const QString& text) {
-    QScrollArea* scroll = w->list_scrolls.value(w->current);
-    ASSERT_NE(scroll, nullptr);
+    nw::ui::ListPage* page = w->list_page(w->current);
+    ASSERT_NE(page, nullptr);
+    QScrollArea* scroll = page->scroll();
     for (Label* l : scroll->widget()->findChildren<Label*>()) {
       if (l->isHidden() || l->text() != text) continue;
       scroll->verticalScrollBar()->setValue(l->mapTo(scroll->widget(), QPoint()).y() - 8);
@@ -111,7 +115,7 @@ struct Screen {
     ADD_FAILURE() << "no label " << text.toStdString();
   }
   void scroll_to_end() {
-    QScrollBar* bar = w->list_scrolls.value(w->current)->verticalScrollBar();
+    QScrollBar* bar = w->list_page(w->current)->scroll()->verticalScrollBar();
     bar->setValue(bar->maximum());
     settle();
   }
@@ -151,28 +155,28 @@ void shoot_pages(Screen& s, const Orientation& o, bool grown_company) {
 
   s.show("contracts");
   if (!s.game->offers.empty()) {
-    s.w->_show_offer_schedule(s.game->offers.front().id);
+    s.w->contracts_page->_show_offer_schedule(s.game->offers.front().id);
     s.save("dialog_preview", o);
     s.close_dialogs();
   }
   if (!s.game->contracts.empty()) {
-    s.w->_ask_cancel(s.game->contracts.front().id);
+    s.w->contracts_page->_ask_cancel(s.game->contracts.front().id);
     s.save("dialog_cancel", o);
     s.close_dialogs();
   }
   s.show("staff");
   if (!grown_company) {
-    s.w->_ask_unlock(QStringLiteral("d2"));  // can open
+    s.w->staff_page->_ask_unlock(QStringLiteral("d2"));  // can open
     s.save("dialog_district_open", o);
     s.close_dialogs();
-    s.w->_ask_unlock(QStringLiteral("d6"));  // reputation and money short
+    s.w->staff_page->_ask_unlock(QStringLiteral("d6"));  // reputation and money short
     s.save("dialog_district_locked", o);
     s.close_dialogs();
   }
-  s.w->_confirm_new_game();
+  s.w->staff_page->_confirm_new_game();
   s.save("dialog_new_game", o);
   s.close_dialogs();
-  s.w->_save_clicked();
+  s.w->staff_page->_save_clicked();
   s.save("toast_saved", o);
 }
 
@@ -261,8 +265,9 @@ TEST(PagesShots, RebuildTimes) {
       report("contracts, an offer declined",
              median_rebuild(s, 9, [&s] { s.game->decline_offer(s.game->offers.front().id); }));
       int cards = 0;
-      for (int i = 0; i < s.w->contracts_box->count(); ++i)
-        if (qobject_cast<nw::ui::Panel*>(s.w->contracts_box->itemAt(i)->widget())) ++cards;
+      const QVBoxLayout* list = s.w->contracts_page->contracts_box;
+      for (int i = 0; i < list->count(); ++i)
+        if (qobject_cast<nw::ui::Panel*>(list->itemAt(i)->widget())) ++cards;
       EXPECT_EQ(cards, static_cast<int>(s.game->offers.size() + s.game->contracts.size()));
     }
   }

@@ -194,8 +194,8 @@ TEST(ContractsPage, PeriodLinesAndRunCounts) {
     s.game->minute = c.minute;
     Contract record = c.make();
     (c.offer ? s.game->offers : s.game->contracts).push_back(record);
-    EXPECT_EQ(s.w->_schedule_text(record), c.text) << c.what;
-    EXPECT_EQ(s.w->_total_runs(record), c.runs) << c.what;
+    EXPECT_EQ(s.w->contracts_page->_schedule_text(record), c.text) << c.what;
+    EXPECT_EQ(s.w->contracts_page->_total_runs(record), c.runs) << c.what;
   }
 
   // The card shows both, the pay line with the whole term's pay.
@@ -324,7 +324,7 @@ TEST(ContractsPage, TheCancelDialogOfAStartedContract) {
   // A contract that is gone opens nothing.
   s.dialog()->close_dialog();
   s.settle();
-  s.w->_ask_cancel(9999);
+  s.w->contracts_page->_ask_cancel(9999);
   EXPECT_EQ(s.dialog(), nullptr);
 }
 
@@ -468,9 +468,10 @@ TEST(ContractsPage, ThePreviewClashRule) {
       k.bus_id = bus.id;
       s.game->contracts.push_back(k);
     }
-    EXPECT_EQ(s.w->_preview_conflict(c.preview, bus), c.clash) << c.what;
+    EXPECT_EQ(s.w->contracts_page->_preview_conflict(c.preview, bus), c.clash) << c.what;
   }
-  EXPECT_EQ(s.w->_preview_times(record(commute(), 1, 14)), (QStringList{"07:30", "18:00"}));
+  EXPECT_EQ(s.w->contracts_page->_preview_times(record(commute(), 1, 14)),
+            (QStringList{"07:30", "18:00"}));
 }
 
 TEST(ContractsPage, DecliningAndAPreviewOfAnOfferThatIsGone) {
@@ -481,7 +482,7 @@ TEST(ContractsPage, DecliningAndAPreviewOfAnOfferThatIsGone) {
   EXPECT_TRUE(s.game->offers.empty());
   s.frame();
   EXPECT_EQ(cards(s.list()).size(), 0);
-  s.w->_show_offer_schedule(oid);
+  s.w->contracts_page->_show_offer_schedule(oid);
   EXPECT_EQ(s.dialog(), nullptr);
 }
 
@@ -519,4 +520,43 @@ TEST(ContractsPage, AKeptPageShowsWhatAFreshBuildShows) {
   const auto [kept, fresh] = s.kept_and_fresh();
   EXPECT_EQ(kept, fresh);
   EXPECT_NE(kept, before);
+}
+
+TEST(ContractsPage, OnItsOwnAnAcceptedOfferBecomesAContractCard) {
+  Company c;
+  c.bus_with_driver("mid");
+  c.g.offers.push_back(c.offer(commute()));
+  c.g.offers.push_back(c.offer(commute(480), "academy", 12));
+  LonePage lone;
+  lone.show(std::make_unique<ui::ContractsPage>(c.g, lone.make));
+  QVBoxLayout* list = lone.page->list();
+  EXPECT_EQ(outline(list),
+            (QStringList{"새 계약 제안", "[card]", "[card]", "진행 중인 계약", "아직 없어요."}));
+  // Only what the list holds is on screen: the note for no offers waits hidden.
+  EXPECT_EQ(
+      label(lone.page.get(), QStringLiteral("지금은 제안이 없어요. 내일 새 제안이 들어와요.")),
+      nullptr);
+  const QPointer<Panel> first = cards(list)[0];
+  const QPointer<Panel> second = cards(list)[1];
+
+  lone.click(button(second, QStringLiteral("계약하기")));
+  ASSERT_EQ(c.g.contracts.size(), 1u);
+  lone.rebuild();
+  EXPECT_EQ(outline(list), (QStringList{"새 계약 제안", "[card]", "진행 중인 계약", "[card]"}));
+  EXPECT_EQ(cards(list).front(), first);
+  EXPECT_FALSE(second);  // the offer's card went; the contract has a card of its own
+  Panel* contract = cards(list)[1];
+  EXPECT_NE(label(contract, QStringLiteral("학원")), nullptr);
+  EXPECT_NE(button(contract, QStringLiteral("계약 해지")), nullptr);
+  EXPECT_EQ(label(lone.page.get(), QStringLiteral("아직 없어요.")), nullptr);
+
+  lone.click(button(first, QStringLiteral("거절")));
+  lone.rebuild();
+  EXPECT_EQ(outline(list),
+            (QStringList{"새 계약 제안", "지금은 제안이 없어요. 내일 새 제안이 들어와요.",
+                         "진행 중인 계약", "[card]"}));
+  EXPECT_NE(
+      label(lone.page.get(), QStringLiteral("지금은 제안이 없어요. 내일 새 제안이 들어와요.")),
+      nullptr);
+  EXPECT_EQ(cards(list).front(), contract);
 }

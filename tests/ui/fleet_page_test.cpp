@@ -230,3 +230,48 @@ TEST(FleetPage, AKeptPageShowsWhatAFreshBuildShows) {
   EXPECT_EQ(kept, fresh);
   EXPECT_NE(kept, before);
 }
+
+TEST(FleetPage, OnItsOwnEachBusKeepsItsCardInTheFleetsOrder) {
+  Company c;
+  const int first = c.bus_with_driver("mid").id;
+  const int second = c.bus("mini").id;
+  LonePage lone;
+  lone.show(std::make_unique<ui::FleetPage>(c.g, lone.make));
+  QVBoxLayout* list = lone.page->list();
+  EXPECT_EQ(outline(list), (QStringList{"보유 차량", "[card]", "[card]", "중고 버스 구매", "[card]",
+                                        "[card]", "[card]"}));
+  const QPointer<Panel> a = cards(list)[0];
+  const QPointer<Panel> b = cards(list)[1];
+  EXPECT_NE(label(a, QStringLiteral("1호차  중형버스")), nullptr);
+  EXPECT_NE(label(b, QStringLiteral("2호차  미니버스")), nullptr);
+
+  // The fleet's order is the page's: the same two cards, the other way round.
+  std::swap(c.g.buses[0], c.g.buses[1]);
+  lone.rebuild();
+  EXPECT_EQ(cards(list).mid(0, 2), (QList<Panel*>{b, a}));
+
+  // A bought bus gets a card of its own after the others.
+  lone.click(button(lone.page.get(), QStringLiteral("8,000,000원\n구매")));
+  ASSERT_EQ(c.g.buses.size(), 3u);
+  lone.rebuild();
+  const QList<Panel*> three = cards(list).mid(0, 3);
+  EXPECT_EQ(three.mid(0, 2), (QList<Panel*>{b, a}));
+  EXPECT_FALSE(three[2] == a || three[2] == b);
+  EXPECT_NE(label(three[2], QStringLiteral("3호차  미니버스")), nullptr);
+
+  // A sold bus loses its card; the card tapped acts on its own bus.
+  lone.click(button(a, QStringLiteral("매각")));
+  ASSERT_EQ(c.g.buses.size(), 2u);
+  EXPECT_EQ(c.g.bus_by_id(first), nullptr);
+  ASSERT_NE(c.g.bus_by_id(second), nullptr);
+  lone.rebuild();
+  EXPECT_FALSE(a);
+  EXPECT_EQ(cards(list).mid(0, 2), (QList<Panel*>{b, three[2]}));
+  EXPECT_EQ(outline(list).mid(0, 4),
+            (QStringList{"보유 차량", "[card]", "[card]", "중고 버스 구매"}));
+
+  // What the kept cards show is what a page built from nothing shows.
+  ui::FleetPage fresh(c.g, lone.make);
+  fresh.rebuild();
+  EXPECT_EQ(describe(list), describe(fresh.list()));
+}

@@ -22,7 +22,9 @@
 #include "company.h"
 #include "data.h"
 #include "dialogue_box.h"
+#include "list_page.h"
 #include "main_screen.h"
+#include "map_side.h"
 #include "map_view.h"
 #include "overlay_dialog.h"
 #include "update_checker.h"
@@ -83,8 +85,8 @@ struct Screen {
   }
   QStringList log_lines() const {
     QStringList out_lines;
-    for (int i = 0; i < w->log_box->count(); ++i)
-      out_lines.push_back(static_cast<Label*>(w->log_box->itemAt(i)->widget())->text());
+    for (int i = 0; i < w->map_side->log_box->count(); ++i)
+      out_lines.push_back(static_cast<Label*>(w->map_side->log_box->itemAt(i)->widget())->text());
     return out_lines;
   }
 };
@@ -412,7 +414,7 @@ TEST(MainScreenBusInfo, OverviewByFleetSize) {
     } else if (n == 4) {
       expected = QStringLiteral("버스를 누르면 자세한 상태가 보여요 (4대 운영 중)");
     }
-    EXPECT_EQ(s.w->bus_info->text(), expected) << n << " buses";
+    EXPECT_EQ(s.w->map_side->bus_info->text(), expected) << n << " buses";
   }
 }
 
@@ -424,18 +426,18 @@ TEST(MainScreenBusInfo, TheSelectedBusThenNothingSelected) {
   const nw::Bus second = s.game->buses[1];
   s.w->map_view->selected = second.id;
   Q_EMIT s.w->map_view->bus_selected(second.id);
-  EXPECT_EQ(s.w->bus_info->text(),
+  EXPECT_EQ(s.w->map_side->bus_info->text(),
             QString::fromStdString(s.game->bus_status_text(second)) +
                 QStringLiteral("\n※ 기사가 없어서 운행할 수 없어요 ([차량] 탭에서 배정)"));
 
   // Sold meanwhile: the panel shows the overview, as if nothing were selected.
   s.game->buses.pop_back();
   s.game->changed.emit();
-  EXPECT_TRUE(s.w->bus_info->text().endsWith(QStringLiteral("계약을 받아 보세요")));
+  EXPECT_TRUE(s.w->map_side->bus_info->text().endsWith(QStringLiteral("계약을 받아 보세요")));
 
   s.w->map_view->selected = -1;
   Q_EMIT s.w->map_view->bus_selected(-1);
-  EXPECT_TRUE(s.w->bus_info->text().endsWith(QStringLiteral("계약을 받아 보세요")));
+  EXPECT_TRUE(s.w->map_side->bus_info->text().endsWith(QStringLiteral("계약을 받아 보세요")));
 }
 
 TEST(MainScreenBusInfo, TheNextRunLine) {
@@ -444,7 +446,7 @@ TEST(MainScreenBusInfo, TheNextRunLine) {
     c.contract({{"apt1", "co1", 8 * 60}}, bid);
   });
   const nw::Bus& bus = s.game->buses[0];
-  EXPECT_EQ(s.w->_next_text(bus),
+  EXPECT_EQ(s.w->map_side->_next_text(bus),
             QStringLiteral("다음 운행: %1 %2→%3")
                 .arg(QString::fromStdString(s.game->when_text(1, 8 * 60)),
                      QString::fromUtf8(nw::loc("apt1").name.data(),
@@ -495,7 +497,7 @@ TEST(MainScreenRefresh, AListPageKeepsItsScrollPositionAcrossRebuilds) {
   });
   s.click(s.w->tab_buttons[QStringLiteral("contracts")]);
   QCoreApplication::processEvents();
-  QScrollBar* bar = s.w->list_scrolls[QStringLiteral("contracts")]->verticalScrollBar();
+  QScrollBar* bar = s.w->list_page(QStringLiteral("contracts"))->scroll()->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 200);
   bar->setValue(bar->maximum() / 2);
   const int at = bar->value();
@@ -624,32 +626,4 @@ TEST(MainScreenDialogs, ADialogDoesNotStopTheClock) {
   const int minute = s.game->minute;
   s.w->step_frame(0.25);
   EXPECT_GT(s.game->minute, minute);
-}
-
-TEST(MainScreenMakers, StarsAndTheDangerLook) {
-  EXPECT_EQ(MainScreen::_stars(3), QStringLiteral("★★★☆☆"));
-  EXPECT_EQ(MainScreen::_stars(5), QStringLiteral("★★★★★"));
-  EXPECT_EQ(MainScreen::_stars(1), QStringLiteral("★☆☆☆☆"));
-  Screen s({540, 960}, empty);
-  Button* b = s.w->_button(QStringLiteral("해지"), nullptr);
-  s.w->_danger(b);
-  EXPECT_EQ(b->look(Button::normal), nw::ui::box(QColor(0xe5, 0x39, 0x35), 12, 12).with_sides(18));
-  EXPECT_EQ(b->look(Button::pressed).fill, QColor(0xb7, 0x1c, 0x1c));
-  delete b;
-}
-
-TEST(MainScreenMakers, ClearDestroysItemsAndNestedRows) {
-  Screen s({540, 960}, empty);
-  QVBoxLayout* list = s.w->contracts_box;
-  QPointer<Label> head = s.w->_header(QStringLiteral("새 계약 제안"));
-  list->addWidget(head);
-  QHBoxLayout* row = s.w->_row();
-  QPointer<Button> inner = s.w->_button(QStringLiteral("거절"), nullptr);
-  row->addWidget(inner);
-  list->addLayout(row);
-  s.w->_clear(list);
-  EXPECT_EQ(list->count(), 0);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_FALSE(head);
-  EXPECT_FALSE(inner);
 }

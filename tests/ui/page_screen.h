@@ -18,10 +18,14 @@
 #include <sstream>
 
 #include "company.h"
+#include "contracts_page.h"
 #include "dialogue_box.h"
+#include "fleet_page.h"
+#include "list_page.h"
 #include "main_screen.h"
 #include "overlay_dialog.h"
 #include "portrait.h"
+#include "staff_page.h"
 #include "widgets.h"
 
 // Readable failures: GoogleTest prints a QString as its text.
@@ -142,6 +146,39 @@ inline QList<Panel*> cards(QLayout* list) {
   return out;
 }
 
+// One list page over a game, without the screen around it: a window of its
+// own at scale 1, tapped through that window.
+struct LonePage {
+  ui::Theme theme;
+  const ui::Makers make{theme};
+  std::unique_ptr<ui::ListPage> page;
+
+  // Shows `made` (made with `make`) and builds it once.
+  void show(std::unique_ptr<ui::ListPage> made) {
+    page = std::move(made);
+    page->resize(540, 960);
+    page->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    rebuild();
+  }
+  void rebuild() {
+    page->rebuild();
+    settle();
+  }
+  static void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+  }
+  void click(QWidget* target) {
+    ASSERT_NE(target, nullptr);
+    page->scroll()->ensureWidgetVisible(target, 0, 0);
+    settle();
+    QTest::mouseClick(page->windowHandle(), Qt::LeftButton, {},
+                      target->mapTo(page.get(), target->rect().center()));
+    settle();
+  }
+};
+
 struct PageScreen {
   QTemporaryDir dir;
   std::ostringstream out;
@@ -176,9 +213,9 @@ struct PageScreen {
   std::string path() const { return dir.filePath(QStringLiteral("save.json")).toStdString(); }
 
   QVBoxLayout* box(const QString& page) const {
-    if (page == QStringLiteral("contracts")) return w->contracts_box;
-    if (page == QStringLiteral("fleet")) return w->fleet_box;
-    return w->staff_box;
+    if (page == QStringLiteral("contracts")) return w->contracts_page->contracts_box;
+    if (page == QStringLiteral("fleet")) return w->fleet_page->fleet_box;
+    return w->staff_page->staff_box;
   }
   QVBoxLayout* list() const { return box(w->current); }
   QWidget* page() const { return w->pages[w->current]; }
@@ -207,9 +244,9 @@ struct PageScreen {
   // page is scrolled into view first.
   void click(QWidget* target) {
     ASSERT_NE(target, nullptr);
-    if (QScrollArea* scroll = w->list_scrolls.value(w->current);
-        scroll && scroll->widget()->isAncestorOf(target)) {
-      scroll->ensureWidgetVisible(target, 0, 0);
+    if (ui::ListPage* shown = w->list_page(w->current);
+        shown && shown->scroll()->widget()->isAncestorOf(target)) {
+      shown->scroll()->ensureWidgetVisible(target, 0, 0);
       settle();
     }
     const QPoint at = target->mapTo(w.get(), target->rect().center());
@@ -239,15 +276,22 @@ struct PageScreen {
     EXPECT_FALSE(w->dialog->is_showing());
     frame(0.5);
   }
+  // A page of the shown kind, made from nothing over the same game.
+  std::unique_ptr<ui::ListPage> fresh_page() const {
+    if (w->current == QStringLiteral("contracts"))
+      return std::make_unique<ui::ContractsPage>(*game, w->make);
+    if (w->current == QStringLiteral("fleet"))
+      return std::make_unique<ui::FleetPage>(*game, w->make);
+    return std::make_unique<ui::StaffPage>(*game, w->make, [](const QString&) {});
+  }
   // The page as its widgets show it after a rebuild that kept them, and as a
-  // build from nothing shows the same game.
+  // page built from nothing shows the same game.
   std::pair<QStringList, QStringList> kept_and_fresh() {
     rebuild();
     const QStringList kept = describe(list());
-    w->_clear(list());
-    settle();
-    rebuild();
-    return {kept, describe(list())};
+    const std::unique_ptr<ui::ListPage> fresh = fresh_page();
+    fresh->rebuild();
+    return {kept, describe(fresh->list())};
   }
   OverlayDialog* dialog() const { return OverlayDialog::top(w.get()); }
 };

@@ -125,7 +125,7 @@ TEST(Button, EachStatePaintsItsLook) {
 
   b->setEnabled(false);
   EXPECT_EQ(pixel(*b, mid), rgb(C_DISABLED));
-  EXPECT_EQ(b->text_color(b->shown_state()), C_DISABLED_TEXT);
+  EXPECT_EQ(b->text_color(b->shown_state()), C_PALE);
 
   set_button_color(b, QColor(0x90, 0xa4, 0xae));
   b->setEnabled(true);

@@ -1,0 +1,42 @@
+// The fleet page: one card per bus (its state, condition, the day's runs, a
+// clash warning, its driver, service and sale) and one purchase card per bus
+// model.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "keyed_cards.h"
+#include "list_page.h"
+
+namespace nw {
+class Game;
+}
+
+namespace nw::ui {
+
+class Label;
+class BusCard;
+class ModelCard;
+
+class FleetPage : public ListPage {
+  Q_OBJECT
+ public:
+  FleetPage(Game& game, const Makers& make, QWidget* parent = nullptr);
+  ~FleetPage() override;
+
+  // The page's list.
+  QVBoxLayout* const fleet_box;
+
+ protected:
+  void build(std::vector<QWidget*>& items) override;
+
+ private:
+  Game& game_;
+  Label* fleet_header_;
+  Label* shop_header_;
+  KeyedCards<BusCard> buses_;
+  KeyedCards<ModelCard, std::string_view> models_;
+};
+
+}  // namespace nw::ui

@@ -1,0 +1,67 @@
+// The widget makers on their own, over a theme of scale 1: the texts and
+// looks they give and the clearing of a list.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "makers.h"
+#include "theme.h"
+#include "widgets.h"
+
+using namespace nw::ui;
+
+TEST(Makers, StarsAndTheDangerLook) {
+  EXPECT_EQ(Makers::_stars(3), QStringLiteral("★★★☆☆"));
+  EXPECT_EQ(Makers::_stars(5), QStringLiteral("★★★★★"));
+  EXPECT_EQ(Makers::_stars(1), QStringLiteral("★☆☆☆☆"));
+  Theme theme;
+  const Makers make(theme);
+  Button* b = make._button(QStringLiteral("해지"), nullptr);
+  Makers::_danger(b);
+  EXPECT_EQ(b->look(Button::normal), box(QColor(0xe5, 0x39, 0x35), 12, 12).with_sides(18));
+  EXPECT_EQ(b->look(Button::pressed).fill, QColor(0xb7, 0x1c, 0x1c));
+  delete b;
+}
+
+TEST(Makers, ClearDestroysItemsAndNestedRows) {
+  Theme theme;
+  const Makers make(theme);
+  QWidget page;
+  auto* list = new QVBoxLayout(&page);
+  QPointer<Label> head = make._header(QStringLiteral("새 계약 제안"));
+  list->addWidget(head);
+  QHBoxLayout* row = make._row();
+  QPointer<Button> inner = make._button(QStringLiteral("거절"), nullptr);
+  row->addWidget(inner);
+  list->addLayout(row);
+  Makers::_clear(list);
+  EXPECT_EQ(list->count(), 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(head);
+  EXPECT_FALSE(inner);
+}
+
+TEST(Makers, ACardHoldsItsListAndTakesItsAccent) {
+  Theme theme;
+  const Makers make(theme);
+  Card plain = make._card();
+  EXPECT_EQ(plain.list, plain.panel->list());
+  EXPECT_EQ(plain.panel->accent_width(), 0.0);
+  EXPECT_EQ(plain.panel->look(), box(Qt::white, 16, 16));
+  EXPECT_EQ(plain.panel->shadow_size(), 4.0);
+  // A record whose state decides the accent: on, changed, and off again.
+  struct Case {
+    QColor accent;
+    double width;
+  };
+  for (const Case c : {Case{QColor(0x43, 0xa0, 0x47), 10}, Case{QColor(0x90, 0xa4, 0xae), 10},
+                       Case{Qt::transparent, 0}}) {
+    plain.panel->set_card_accent(c.accent);
+    EXPECT_EQ(plain.panel->accent(), c.accent);
+    EXPECT_EQ(plain.panel->accent_width(), c.width);
+  }
+  delete plain.panel;
+}
