@@ -13,6 +13,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "company_state.h"
 #include "event.h"
 #include "records.h"
 #include "rng.h"
@@ -20,7 +21,7 @@
 
 namespace nw {
 
-class Game {
+class Game : public CompanyState {
  public:
   static constexpr double MIN_PER_SEC = 10.0;
   static constexpr double BASE_SPEED = 0.5;
@@ -30,27 +31,15 @@ class Game {
   static constexpr int MAX_LOGS = 60;
   static constexpr int MAX_STEPS_PER_FRAME = 200;
   static constexpr int64_t BANKRUPT_BELOW = -5'000'000;
+  static constexpr int64_t STARTING_MONEY = 10'000'000;
 
   // `default_save_path` is the file "save.json" in the per-user data
   // directory; the platform layer resolves it. BUS_SAVE, when not empty, wins.
   explicit Game(std::string default_save_path = "save.json");
 
-  // ---- company fields ----
-  int64_t money = 0;
-  double reputation = 50.0;
-  int day = 1;
-  int minute = 360;
+  // ---- the company's fields: CompanyState; the run's own ----
   int speed = 1;
-  std::vector<Bus> buses;
-  std::vector<Driver> drivers;
-  std::vector<Contract> contracts;
-  std::vector<Contract> offers;
-  std::vector<Driver> candidates;
-  std::vector<std::string> logs;
-  int next_id = 1;
-  int64_t today_income = 0;
   bool started = false;
-  std::vector<std::string> unlocked{"d1"};
   bool dialog_open = false;
   double frac = 0.0;
   double _acc = 0.0;
