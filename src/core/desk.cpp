@@ -215,24 +215,8 @@ Outcome Game::accept_offer(int offer_id) {
 }
 
 std::string Game::_accept_line(const Contract& c) const {
-  struct Row {
-    std::string_view type;
-    std::string_view text;
-  };
-  static constexpr std::array<Row, 8> rows{{
-      {"commute", "직원들 출퇴근 잘 부탁드립니다. 지각하면 저 부장님한테 혼나요!"},
-      {"school", "아이들 안전이 제일입니다. 시간 꼭 지켜 주세요."},
-      {"academy", "수업 끝나고 아이들 집까지 잘 부탁해요~"},
-      {"event", "행사 당일 손님이 많을 거예요. 잘 부탁드립니다!"},
-      {"club", "주말 산행 갑니다! 회원들이 기대가 커요, 허허."},
-      {"campus", "학생들 통학 잘 부탁드려요. 1교시 지각하면 학점이 걸려 있어서요!"},
-      {"tour", "주말 관광객들 모시고 갑니다. 즐거운 여행 되게 해 주세요!"},
-      {"airport", "비행기 시간은 절대 놓치면 안 됩니다. 매일 잘 부탁드립니다."},
-  }};
-  for (const Row& r : rows) {
-    if (r.type == c.type) return std::string(r.text);
-  }
-  return {};
+  const ContractType* t = find_type(c.type);
+  return t ? std::string(t->accept_line) : std::string();
 }
 
 bool Game::_ran_today(const Contract& c) const {

@@ -238,6 +238,32 @@ TEST(AcceptOffer, SaysWhoWillDriveAndWhenTheFirstRunIs) {
   EXPECT_EQ(lines[2].text, "1호차에 배차해 뒀어요. [계약] 탭에서 바꿀 수 있어요.");
 }
 
+TEST(AcceptOffer, TheClientSpeaksTheLineOfTheType) {
+  struct Case {
+    const char* type;
+    const char* line;
+  };
+  for (const Case& k : std::vector<Case>{
+           {"commute", "직원들 출퇴근 잘 부탁드립니다. 지각하면 저 부장님한테 혼나요!"},
+           {"school", "아이들 안전이 제일입니다. 시간 꼭 지켜 주세요."},
+           {"academy", "수업 끝나고 아이들 집까지 잘 부탁해요~"},
+           {"event", "행사 당일 손님이 많을 거예요. 잘 부탁드립니다!"},
+           {"club", "주말 산행 갑니다! 회원들이 기대가 커요, 허허."},
+           {"campus", "학생들 통학 잘 부탁드려요. 1교시 지각하면 학점이 걸려 있어서요!"},
+           {"tour", "주말 관광객들 모시고 갑니다. 즐거운 여행 되게 해 주세요!"},
+           {"airport", "비행기 시간은 절대 놓치면 안 됩니다. 매일 잘 부탁드립니다."},
+       }) {
+    Company co;
+    co.g.reputation = 100;
+    Contract o = co.offer({{"apt1", "co2", 600}}, k.type, 20, 100000, 3);
+    co.g.offers.push_back(o);
+    co.g.accept_offer(o.id);
+    ASSERT_EQ(co.said.size(), 1u) << k.type;
+    EXPECT_EQ(co.said[0][0].who, o.client);
+    EXPECT_EQ(co.said[0][0].text, k.line);
+  }
+}
+
 TEST(AcceptOffer, RefusesWithoutTheReputationAndKeepsTheOffer) {
   Company co;
   co.g.reputation = 44.9;
