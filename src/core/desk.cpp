@@ -33,23 +33,14 @@ void fix_term(const Game& g, Contract& c) {
 
 }  // namespace
 
-int Game::lateness_after(const Trip& a, const Trip& n) const {
-  const int free =
-      a.time + BOARD_MIN + est_minutes(a.from, a.to) + BOARD_MIN + est_minutes(a.to, n.from);
-  return free - n.time;
-}
-
-bool Game::trips_clash(const Trip& a, const Trip& n, int slack) const {
-  return lateness_after(a, n) + slack > LATE_OK;
-}
-
 std::optional<Clash> Game::first_clash(const Bus& bus) const {
   for (int d = day; d <= day + 6; ++d) {
     const std::vector<TimetableEntry> legs = legs_for(bus, d);
     for (size_t i = 0; i + 1 < legs.size(); ++i) {
       const TimetableEntry& a = legs[i];
       const TimetableEntry& n = legs[i + 1];
-      if (trips_clash(a, n)) return Clash{d, a.time, n.time, lateness_after(a, n)};
+      const int late = lateness_after(a, n);
+      if (clashes(late)) return Clash{d, a.time, n.time, late};
     }
   }
   return std::nullopt;
@@ -86,9 +77,8 @@ std::optional<Clash> Game::clash_if_added(std::span<const Contract* const> on_bu
       const Stop& a = stops[i];
       const Stop& n = stops[i + 1];
       if (scan.added_pairs_only && !a.added && !n.added) continue;
-      if (trips_clash(a.trip, n.trip, scan.slack)) {
-        return Clash{d, a.trip.time, n.trip.time, lateness_after(a.trip, n.trip)};
-      }
+      const int late = lateness_after(a.trip, n.trip);
+      if (clashes(late, scan.slack)) return Clash{d, a.trip.time, n.trip.time, late};
     }
   }
   return std::nullopt;

@@ -146,10 +146,18 @@ class Game : public CompanyState {
   // ---- the clash rule ----
   // Minutes the bus would come late for trip `n` straight after trip `a`:
   // boarding at both ends of `a` and its drive, then the drive on to n's pickup.
-  int lateness_after(const Trip& a, const Trip& n) const;
-  // Whether the bus cannot serve `n` after `a`: more than LATE_OK late, with
+  int lateness_after(const Trip& a, const Trip& n) const {
+    const int free =
+        a.time + BOARD_MIN + est_minutes(a.from, a.to) + BOARD_MIN + est_minutes(a.to, n.from);
+    return free - n.time;
+  }
+  // Whether coming `late` minutes late is a clash: more than LATE_OK, with
   // `slack` minutes asked on top.
-  bool trips_clash(const Trip& a, const Trip& n, int slack = 0) const;
+  static constexpr bool clashes(int late, int slack = 0) { return late + slack > LATE_OK; }
+  // Whether the bus cannot serve `n` after `a`.
+  bool trips_clash(const Trip& a, const Trip& n, int slack = 0) const {
+    return clashes(lateness_after(a, n), slack);
+  }
   // The first clash of the bus's timetable over today and the six days after.
   std::optional<Clash> first_clash(const Bus& bus) const;
   // The first clash on a day of `c`'s term on which it runs, its legs merged

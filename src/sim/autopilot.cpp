@@ -107,7 +107,8 @@ void Autopilot::staff_buses() {
 // which it runs without a clash of the new trips, `slack` asked on top. Trips
 // the bus already has are the desk's business (and the player's).
 bool Autopilot::fits(const Bus& bus, const Contract& c, int from_day, int to_day) const {
-  std::vector<const Contract*> mine;
+  std::vector<const Contract*>& mine = on_bus_;
+  mine.clear();
   if (const auto it = by_bus_.find(bus.id); it != by_bus_.end()) {
     for (int cid : it->second) {
       if (const Contract* k = g_.contract_by_id(cid)) mine.push_back(k);
