@@ -34,6 +34,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data.h"
+#include "field_count.h"
 #include "game.h"
 
 namespace nw {
@@ -151,9 +152,9 @@ void keys(V& v, R& c) {
   v.flag("renewal", c.renewal);
 }
 
-// The company: `Game` when saving, a `Saved` when loading (same member names).
-template <class V, class G>
-void company_keys(V& v, G& g) {
+// The company: every field of CompanyState, once.
+template <class V, Is<CompanyState> G>
+constexpr void company_keys(V& v, G& g) {
   v("money", g.money);
   v("reputation", g.reputation);
   v("day", g.day);
@@ -169,22 +170,33 @@ void company_keys(V& v, G& g) {
   v.optional("unlocked", g.unlocked, DISTRICT_KEY);
 }
 
-// What a file holds before it replaces the company in memory.
-struct Saved {
-  int64_t money = 0;
-  double reputation = 0.0;
-  int day = 0;
-  int minute = 0;
-  std::vector<Bus> buses;
-  std::vector<Driver> drivers;
-  std::vector<Contract> contracts;
-  std::vector<Contract> offers;
-  std::vector<Driver> candidates;
-  std::vector<std::string> logs;
-  int next_id = 0;
-  int64_t today_income = 0;
-  std::vector<std::string> unlocked{"d1"};
+// A field of the company that the keys above leave out would silently be
+// lost at every save: the count of the company's fields must match the count
+// of its keys.
+struct KeyCount {
+  size_t n = 0;
+  template <class T>
+  constexpr void operator()(const char*, const T&, Catalogue = {}) {
+    ++n;
+  }
+  template <class T>
+  constexpr void optional(const char*, const T&, Catalogue = {}) {
+    ++n;
+  }
+  constexpr void flag(const char*, bool) { ++n; }
 };
+
+// Only named, never read, while the keys are counted.
+const CompanyState COUNTED_COMPANY;
+
+constexpr size_t company_key_count() {
+  KeyCount count;
+  company_keys(count, COUNTED_COMPANY);
+  return count.n;
+}
+
+static_assert(field_count<CompanyState>() == company_key_count(),
+              "every field of CompanyState needs its key in company_keys");
 
 template <class T>
 struct is_vector : std::false_type {};
@@ -524,7 +536,7 @@ bool marks_in_range(const Contract& c, Fault& fault) {
 
 // Everything a single record cannot tell about itself. Refuses what would make
 // the rules look up records that are not there, or hand out an id twice.
-bool check_links(const Saved& s, Fault& fault) {
+bool check_links(const CompanyState& s, Fault& fault) {
   if (s.day < 1) return fault.set("day before the first") || fault.inside("day");
   if (s.minute < 0 || s.minute > 1439)
     return fault.set("not a minute of the day") || fault.inside("minute");
@@ -740,7 +752,7 @@ void intify_in_place(json& value) {
   }
 }
 
-std::optional<Saved> parse_company(const std::string& text, Fault& fault) {
+std::optional<CompanyState> parse_company(const std::string& text, Fault& fault) {
   json root = json::parse(text, nullptr, false);
   if (root.is_discarded()) {
     fault.set("not JSON");
@@ -759,7 +771,7 @@ std::optional<Saved> parse_company(const std::string& text, Fault& fault) {
     return std::nullopt;
   }
   intify_in_place(root);
-  Saved s;
+  CompanyState s;
   Reader r(root, fault);
   company_keys(r, s);
   if (!r.ok || !check_links(s, fault)) return std::nullopt;
@@ -782,7 +794,7 @@ bool Game::save_game() {
   text += '{';
   Writer w(text);
   w("v", 1);
-  company_keys(w, std::as_const(*this));
+  company_keys(w, static_cast<const CompanyState&>(*this));
   text += '}';
   return write_atomically(save_path, text);
 }
@@ -817,7 +829,7 @@ bool Game::load_game() {
   if (!exists(save_path)) return false;
 
   Fault fault;
-  std::optional<Saved> saved;
+  std::optional<CompanyState> saved;
   if (const std::optional<std::string> text = read_text(save_path)) {
     saved = parse_company(*text, fault);
   } else {
@@ -842,21 +854,8 @@ bool Game::load_game() {
     return false;
   }
 
-  Saved& s = *saved;
-  money = s.money;
-  reputation = s.reputation;
-  day = s.day;
-  minute = s.minute;
-  buses = std::move(s.buses);
-  drivers = std::move(s.drivers);
-  contracts = std::move(s.contracts);
-  _schedule_changed();
-  offers = std::move(s.offers);
-  candidates = std::move(s.candidates);
-  logs = std::move(s.logs);
-  next_id = s.next_id;
-  today_income = s.today_income;
-  unlocked = std::move(s.unlocked);
+  static_cast<CompanyState&>(*this) = std::move(*saved);
+  _schedule_changed();  // a whole new list of contracts
   speed = 1;
   add_log("저장된 게임을 불러왔습니다.");
   return true;
