@@ -38,6 +38,31 @@ QImage::Format target_format(QPainter& p) {
   return QImage::Format_ARGB32_Premultiplied;
 }
 
+// The same pixels as premultiplied ones, without a copy: Qt scales those
+// fastest. Every kept pixel is opaque, so they are the same colours.
+QImage as_premultiplied(const QImage& image) {
+  if (image.format() == QImage::Format_ARGB32_Premultiplied) return image;
+  return QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+                QImage::Format_ARGB32_Premultiplied);
+}
+
+// The parts of `outer` outside `inner`: up to four bands, none overlapping.
+std::vector<QRectF> around(const QRectF& outer, const QRectF& inner) {
+  const QRectF in = outer & inner;
+  if (in.isEmpty()) return {outer};
+  const QRectF bands[] = {
+      {outer.left(), outer.top(), outer.width(), in.top() - outer.top()},
+      {outer.left(), in.bottom(), outer.width(), outer.bottom() - in.bottom()},
+      {outer.left(), in.top(), in.left() - outer.left(), in.height()},
+      {in.right(), in.top(), outer.right() - in.right(), in.height()},
+  };
+  std::vector<QRectF> out;
+  for (const QRectF& b : bands) {
+    if (b.width() > 0 && b.height() > 0) out.push_back(b);
+  }
+  return out;
+}
+
 // The layout rectangle of a rectangle of device px, with a pixel to spare so
 // that what is drawn covers its edges whole.
 QRectF layout_area(const QRect& device, double k) {
@@ -270,15 +295,30 @@ void MapLayers::draw_scaled(QPainter& p, const MapCamera& cam) {
   const QRectF kept(to_view(kept_.topLeft()),
                     to_view(kept_.topLeft() + QPoint(kept_.width(), kept_.height())));
   in_device_pixels(p, [&] {
+    // The nearest pixel and hard edges: the cheapest scaling, for a picture
+    // shown only until the fingers rest.
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (!kept.contains(view)) {
-      p.fillRect(view, map_background());
-      const auto device = [&](QPointF w) { return cam.to_screen(w) * k + origin; };
-      p.drawImage(QRectF(device(BACKDROP_FROM), device(BACKDROP_TO)), backdrop());
+    p.setRenderHint(QPainter::Antialiasing, false);
+    // Around the kept picture, the small world, and the ground beyond it;
+    // each pixel laid down once.
+    const auto device = [&](QPointF w) { return cam.to_screen(w) * k + origin; };
+    const QRectF world(device(BACKDROP_FROM), device(BACKDROP_TO));
+    for (const QRectF& band : around(view, kept)) {
+      const QRectF part = band & world;
+      if (!part.isEmpty()) {
+        const QImage& small = backdrop();
+        const double sx = small.width() / world.width(), sy = small.height() / world.height();
+        p.drawImage(part, small,
+                    QRectF((part.left() - world.left()) * sx, (part.top() - world.top()) * sy,
+                           part.width() * sx, part.height() * sy));
+      }
+      for (const QRectF& ground : around(band, world)) p.fillRect(ground, map_background());
     }
+    const QImage ring = as_premultiplied(ring_);
     for (const auto& [plane, image] : pieces(kept_)) {
-      p.drawImage(QRectF(to_view(plane.topLeft()), QSizeF(plane.size()) / a), ring_, image);
+      p.drawImage(QRectF(to_view(plane.topLeft()), QSizeF(plane.size()) / a), ring, image);
     }
+    p.setRenderHint(QPainter::Antialiasing);
   });
 }
 
