@@ -18,6 +18,7 @@ struct Goal {
   std::string figure;     // what it measures, in words
   double limit_ms;        // the most it may take
   bool frame_share;       // the limit is given as a share of the frame
+  std::string counter{};  // a counter of the benchmark, in ms, instead of its time
 };
 
 // Runs every benchmark (with the command line's options) and then prints the
@@ -25,7 +26,8 @@ struct Goal {
 inline int run_with_goals(int argc, char** argv, const std::vector<Goal>& goals) {
   benchmark::Initialize(&argc, argv);
   struct Keeper : benchmark::ConsoleReporter {
-    std::map<std::string, double> ms;  // median, or the only run, in milliseconds
+    // Median, or the only run, in milliseconds; counters as "name/counter".
+    std::map<std::string, double> ms;
     void ReportRuns(const std::vector<Run>& runs) override {
       ConsoleReporter::ReportRuns(runs);
       for (const Run& r : runs) {
@@ -34,14 +36,17 @@ inline int run_with_goals(int argc, char** argv, const std::vector<Goal>& goals)
         if (r.run_type == Run::RT_Aggregate && !median) continue;
         const double t =
             r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e3;
-        if (median || !ms.count(name)) ms[name] = t;
+        if (median || !ms.count(name)) {
+          ms[name] = t;
+          for (const auto& [counter, value] : r.counters) ms[name + "/" + counter] = value;
+        }
       }
     }
   } keeper;
   benchmark::RunSpecifiedBenchmarks(&keeper);
   std::printf("\n%-58s %10s %10s %8s\n", "figure", "measured", "goal", "");
   for (const Goal& g : goals) {
-    const auto it = keeper.ms.find(g.benchmark);
+    const auto it = keeper.ms.find(g.counter.empty() ? g.benchmark : g.benchmark + "/" + g.counter);
     if (it == keeper.ms.end()) continue;
     const double t = it->second;
     if (g.frame_share) {

@@ -22,13 +22,13 @@ std::string scratch(const char* name) {
   return dir + "/" + name;
 }
 
+// Every field of the company but the log, which the load stamps with a line.
 void same_company(const nw::Game& a, const nw::Game& b) {
-  const bool same = a.money == b.money && a.reputation == b.reputation && a.day == b.day &&
-                    a.minute == b.minute && a.buses == b.buses && a.drivers == b.drivers &&
-                    a.contracts == b.contracts && a.offers == b.offers &&
-                    a.candidates == b.candidates && a.next_id == b.next_id &&
-                    a.today_income == b.today_income && a.unlocked == b.unlocked &&
-                    a.logs.size() + 1 >= b.logs.size();
+  nw::CompanyState first = a;
+  nw::CompanyState again = b;
+  first.logs.clear();
+  again.logs.clear();
+  const bool same = first == again && a.logs.size() + 1 >= b.logs.size();
   if (!same) {
     std::fprintf(stderr, "a saved and loaded company differs from the one saved\n");
     std::abort();

@@ -16,7 +16,6 @@ namespace {
 constexpr int64_t DISTRICT_CUSHION = 5'000'000;
 constexpr int64_t FLEET_CUSHION = 3'000'000;
 constexpr double WORN_BELOW = 60.0;
-constexpr double TIRED_FROM = 70.0;
 
 }  // namespace
 
@@ -50,13 +49,13 @@ void Game::advice() {
     }
   }
   for (const Driver& d : drivers) {
-    if (d.fatigue >= TIRED_FROM) {
+    if (is_tired(d)) {
       lines.push_back(manager_line(
           "tired", fmt::format("{} 기사님이 많이 지치셨어요. 피곤하면 운전이 느려져요.", d.name)));
     }
   }
   for (const District& d : DISTRICTS) {
-    if (is_unlocked(d.key) || !unlock_block_reason(d.key).empty()) continue;
+    if (!can_unlock_district(d.key)) continue;
     if (money > d.cost + DISTRICT_CUSHION) {
       lines.push_back(manager_line(
           "happy",

@@ -31,7 +31,7 @@ void Game::_step_bus(Bus& b) {
       const auto nl = _next_leg(b);
       if (nl) {
         const int eta = est_minutes(b.loc, nl->from);
-        if (minute < nl->time - eta - 10) return;  // waits where it stands
+        if (minute < nl->time - eta - SET_OUT_EARLY) return;  // waits where it stands
         if (Contract* c = contract_by_id(nl->cid)) c->doing.push_back(nl->li);
         b.job = Job::for_leg(nl->cid, nl->li);
         if (b.loc == nl->from) {

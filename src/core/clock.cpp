@@ -39,7 +39,7 @@ bool Game::_is_quiet() const {
       if (!is_depot(b.loc)) return false;
       continue;
     }
-    if (nl->time - est_minutes(b.loc, nl->from) - 10 - minute < 30) return false;
+    if (nl->time - est_minutes(b.loc, nl->from) - SET_OUT_EARLY - minute < 30) return false;
   }
   return true;
 }

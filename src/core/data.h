@@ -6,6 +6,7 @@
 #include <array>
 #include <concepts>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,7 @@
 
 namespace nw {
 
+class Game;
 class Rng;
 
 inline constexpr int WORLD_W = 60;
@@ -130,23 +132,153 @@ inline constexpr std::array<BusModel, 3> BUS_MODELS{{
     {"large", "대형버스", 45, 24'000'000, 520, "#8e24aa"},
 }};
 
+// Organisations that offer work away from a place of their own.
+inline constexpr std::array<std::string_view, 5> CLUB_NAMES{
+    "두발로 산악회", "주말 등산모임", "푸른하늘 산악회", "초록발걸음 동호회", "주말골프회"};
+inline constexpr std::array<std::string_view, 3> AGENCY_NAMES{"하나투어버스", "즐거운여행사",
+                                                              "호반관광"};
+
+inline constexpr std::array<int, 5> MON_TO_FRI{0, 1, 2, 3, 4};
+inline constexpr std::array<int, 7> EVERY_DAY{0, 1, 2, 3, 4, 5, 6};
+
+// Which part of a client's drawn name the title carries.
+enum class NamePart { surname, full };
+// When a contract runs: on weekdays from a term, or on one day it is offered for.
+enum class OfferDay { recurring, in_two_to_four_days, next_weekend };
+
+// Reputation lost for a leg that comes more than the tolerated minutes late.
+inline constexpr double LATE_REP_LOSS = 2.0;
+
+// Draws an offer's place and legs. Each type's draws come in a fixed order:
+// a seeded game depends on it (offers.cpp).
+using DrawLegs = void (*)(Game&, Contract&);
+namespace offer_legs {
+void commute(Game& g, Contract& c);
+void school(Game& g, Contract& c);
+void academy(Game& g, Contract& c);
+void event(Game& g, Contract& c);
+void campus(Game& g, Contract& c);
+void tour(Game& g, Contract& c);
+void airport(Game& g, Contract& c);
+void club(Game& g, Contract& c);
+}  // namespace offer_legs
+
+// Everything that sets one kind of work apart. An offer draws its place and
+// legs, then its day, then its passengers, then its client; the client's name
+// is `client_title` filled with the organisation (a name from `org_pool`, or
+// the contract's place when the pool is empty) and a part of a drawn name.
 struct ContractType {
   std::string_view key;
   std::string_view name;
   std::string_view color;
   double mult;
   int min_rep;
+  std::string_view client_title = "{} {}";
+  NamePart client_name = NamePart::full;
+  std::span<const std::string_view> org_pool = {};
+  std::string_view accept_line = {};
+  double late_rep = LATE_REP_LOSS;
+  DrawLegs legs = nullptr;
+  std::span<const int> days = {};
+  OfferDay day = OfferDay::recurring;
+  int pax_min = 0;
+  int pax_max = 0;
 };
 
 inline constexpr std::array<ContractType, 8> CONTRACT_TYPES{{
-    {"commute", "출퇴근", "#1e88e5", 1.0, 0},
-    {"school", "등하교", "#fb8c00", 1.1, 20},
-    {"academy", "학원", "#f4511e", 0.9, 0},
-    {"event", "행사", "#d81b60", 1.6, 45},
-    {"campus", "대학 셔틀", "#00897b", 1.2, 0},
-    {"tour", "관광", "#7cb342", 1.5, 0},
-    {"airport", "공항 셔틀", "#0277bd", 1.3, 0},
-    {"club", "동호회", "#6d4c41", 1.4, 35},
+    {.key = "commute",
+     .name = "출퇴근",
+     .color = "#1e88e5",
+     .mult = 1.0,
+     .min_rep = 0,
+     .client_title = "{} 총무팀 {}과장",
+     .client_name = NamePart::surname,
+     .accept_line = "직원들 출퇴근 잘 부탁드립니다. 지각하면 저 부장님한테 혼나요!",
+     .legs = offer_legs::commute,
+     .days = MON_TO_FRI,
+     .pax_min = 12,
+     .pax_max = 42},
+    {.key = "school",
+     .name = "등하교",
+     .color = "#fb8c00",
+     .mult = 1.1,
+     .min_rep = 20,
+     .client_title = "{} 행정실 {}",
+     .accept_line = "아이들 안전이 제일입니다. 시간 꼭 지켜 주세요.",
+     .late_rep = 3.0,
+     .legs = offer_legs::school,
+     .days = MON_TO_FRI,
+     .pax_min = 12,
+     .pax_max = 44},
+    {.key = "academy",
+     .name = "학원",
+     .color = "#f4511e",
+     .mult = 0.9,
+     .min_rep = 0,
+     .client_title = "{} {}원장",
+     .client_name = NamePart::surname,
+     .accept_line = "수업 끝나고 아이들 집까지 잘 부탁해요~",
+     .legs = offer_legs::academy,
+     .days = MON_TO_FRI,
+     .pax_min = 8,
+     .pax_max = 15},
+    {.key = "event",
+     .name = "행사",
+     .color = "#d81b60",
+     .mult = 1.6,
+     .min_rep = 45,
+     .client_title = "{} 행사팀 {}",
+     .accept_line = "행사 당일 손님이 많을 거예요. 잘 부탁드립니다!",
+     .legs = offer_legs::event,
+     .day = OfferDay::in_two_to_four_days,
+     .pax_min = 30,
+     .pax_max = 45},
+    {.key = "campus",
+     .name = "대학 셔틀",
+     .color = "#00897b",
+     .mult = 1.2,
+     .min_rep = 0,
+     .client_title = "{} 학생처 {}",
+     .accept_line = "학생들 통학 잘 부탁드려요. 1교시 지각하면 학점이 걸려 있어서요!",
+     .legs = offer_legs::campus,
+     .days = MON_TO_FRI,
+     .pax_min = 28,
+     .pax_max = 45},
+    {.key = "tour",
+     .name = "관광",
+     .color = "#7cb342",
+     .mult = 1.5,
+     .min_rep = 0,
+     .client_title = "{} 가이드 {}",
+     .org_pool = AGENCY_NAMES,
+     .accept_line = "주말 관광객들 모시고 갑니다. 즐거운 여행 되게 해 주세요!",
+     .legs = offer_legs::tour,
+     .day = OfferDay::next_weekend,
+     .pax_min = 25,
+     .pax_max = 45},
+    {.key = "airport",
+     .name = "공항 셔틀",
+     .color = "#0277bd",
+     .mult = 1.3,
+     .min_rep = 0,
+     .client_title = "{} 컨시어지 {}",
+     .accept_line = "비행기 시간은 절대 놓치면 안 됩니다. 매일 잘 부탁드립니다.",
+     .legs = offer_legs::airport,
+     .days = EVERY_DAY,
+     .pax_min = 15,
+     .pax_max = 40},
+    {.key = "club",
+     .name = "동호회",
+     .color = "#6d4c41",
+     .mult = 1.4,
+     .min_rep = 35,
+     .client_title = "{} 회장 {}",
+     .org_pool = CLUB_NAMES,
+     .accept_line = "주말 산행 갑니다! 회원들이 기대가 커요, 허허.",
+     .legs = offer_legs::club,
+     .day = OfferDay::next_weekend,
+     .pax_min = 20,
+     .pax_max = 45},
 }};
 
 inline constexpr std::array<std::string_view, 7> WEEKDAYS{"월", "화", "수", "목", "금", "토", "일"};

@@ -16,7 +16,6 @@ namespace nw {
 
 namespace {
 
-constexpr int64_t INSURANCE_PER_BUS = 10'000;
 constexpr double REST_WORKED = 45.0;
 constexpr double REST_FREE = 80.0;
 constexpr int RENEWAL_DAYS = 14;

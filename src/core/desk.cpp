@@ -23,58 +23,129 @@ bool runs_on_weekday(const Contract& c, int d) {
   return contains(c.days, weekday(d));
 }
 
+// A recurring contract's term from the moment it is accepted; a one-day one
+// keeps its day.
+void fix_term(const Game& g, Contract& c) {
+  if (c.date != 0) return;
+  c.start = g.start_if_accepted(c);
+  c.end = std::max(c.end, c.start + Game::MIN_TERM_DAYS - 1);
+}
+
 }  // namespace
 
-std::string Game::conflict_text(const Bus& bus) const {
+std::optional<Clash> Game::first_clash(const Bus& bus) const {
   for (int d = day; d <= day + 6; ++d) {
     const std::vector<TimetableEntry> legs = legs_for(bus, d);
     for (size_t i = 0; i + 1 < legs.size(); ++i) {
       const TimetableEntry& a = legs[i];
       const TimetableEntry& n = legs[i + 1];
-      // Boarding at both ends of the first trip, then the drive on to the next pickup.
-      const int free =
-          a.time + BOARD_MIN + est_minutes(a.from, a.to) + BOARD_MIN + est_minutes(a.to, n.from);
-      if (free <= n.time + LATE_OK) continue;
-      const std::string word = d == day ? std::string("오늘") : fmt::format("{}일차", d);
-      return fmt::format("{}({}) {} 운행 끝나고 {} 출발에 못 맞춰요 (약 {}분 지각)", word,
-                         weekday_name(d), fmt_time(a.time), fmt_time(n.time), free - n.time);
+      const int late = lateness_after(a, n);
+      if (clashes(late)) return Clash{d, a.time, n.time, late};
     }
   }
-  return {};
+  return std::nullopt;
+}
+
+std::optional<Clash> Game::clash_if_added(const Bus& bus, const Contract& c) const {
+  std::vector<const Contract*> on_bus;
+  for (const Contract& k : contracts) {
+    if (k.bus_id == bus.id) on_bus.push_back(&k);
+  }
+  return clash_if_added(on_bus, c, ClashScan{c.start, c.end});
+}
+
+std::optional<Clash> Game::clash_if_added(std::span<const Contract* const> on_bus,
+                                          const Contract& c, const ClashScan& scan) const {
+  struct Stop {
+    Trip trip;
+    bool added;  // one of c's legs
+  };
+  std::vector<Stop> stops;
+  for (int d = scan.from_day; d <= scan.to_day; ++d) {
+    if (!runs_on(c, d)) continue;
+    stops.clear();
+    for (const Contract* k : on_bus) {
+      if (k->id == c.id || !runs_on(*k, d)) continue;
+      for (const Leg& l : k->legs) stops.push_back({l, false});
+    }
+    for (const Leg& l : c.legs) stops.push_back({l, true});
+    // As in the bus's timetable: trips at one minute keep gathering order, and
+    // the contract being added comes last in it.
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const Stop& a, const Stop& b) { return a.trip.time < b.trip.time; });
+    for (size_t i = 0; i + 1 < stops.size(); ++i) {
+      const Stop& a = stops[i];
+      const Stop& n = stops[i + 1];
+      if (scan.added_pairs_only && !a.added && !n.added) continue;
+      const int late = lateness_after(a.trip, n.trip);
+      if (clashes(late, scan.slack)) return Clash{d, a.trip.time, n.trip.time, late};
+    }
+  }
+  return std::nullopt;
+}
+
+std::string Game::conflict_text(const Bus& bus) const {
+  const std::optional<Clash> clash = first_clash(bus);
+  if (!clash) return {};
+  const int d = clash->day;
+  const std::string word = d == day ? std::string("오늘") : fmt::format("{}일차", d);
+  return fmt::format("{}({}) {} 운행 끝나고 {} 출발에 못 맞춰요 (약 {}분 지각)", word,
+                     weekday_name(d), fmt_time(clash->time), fmt_time(clash->next_time),
+                     clash->late);
+}
+
+bool Game::too_late_today(int time) const {
+  return time < minute + ACCEPT_LEAD;
+}
+
+bool Game::offer_lapsed(const Contract& offer) const {
+  if (offer.date <= 0) return false;
+  return offer.date < day ||
+         (offer.date == day && (offer.legs.empty() || too_late_today(offer.legs.front().time)));
 }
 
 int Game::start_if_accepted(const Contract& offer) const {
   if (offer.date > 0) return offer.date;
-  // Today only while the driver still has an hour to get to the first pickup.
-  if (runs_on_weekday(offer, day) && !offer.legs.empty() && earliest_time(offer) >= minute + 60) {
+  // Today only while the driver still has time to get to the first pickup.
+  if (runs_on_weekday(offer, day) && !offer.legs.empty() && !too_late_today(earliest_time(offer))) {
     return day;
   }
   return std::max(offer.start, day + 1);
 }
 
-void Game::accept_offer(int offer_id) {
-  auto it = std::find_if(offers.begin(), offers.end(),
-                         [offer_id](const Contract& o) { return o.id == offer_id; });
-  if (it == offers.end()) return;
-  if (reputation < it->min_rep) {
-    toast.emit(fmt::format("평판 {} 이상이 필요해요", it->min_rep));
-    return;
+Contract Game::as_accepted(const Contract& offer) const {
+  Contract c = offer;
+  fix_term(*this, c);
+  return c;
+}
+
+Outcome Game::can_accept_offer(int offer_id) const {
+  const Contract* o = offer_by_id(offer_id);
+  if (!o) return Outcome::refused(Refusal::no_such);
+  if (reputation < o->min_rep) {
+    return Outcome::refused(Refusal::reputation,
+                            fmt::format("평판 {} 이상이 필요해요", o->min_rep));
   }
-  if (it->date > 0 &&
-      (it->date < day ||
-       (it->date == day && (it->legs.empty() || it->legs.front().time < minute + 60)))) {
-    toast.emit("이미 지난 일정이에요");
-    std::erase_if(offers, [offer_id](const Contract& o) { return o.id == offer_id; });
-    changed.emit();
-    return;
+  if (offer_lapsed(*o)) return Outcome::refused(Refusal::lapsed, "이미 지난 일정이에요");
+  return {};
+}
+
+Outcome Game::accept_offer(int offer_id) {
+  if (Outcome no = can_accept_offer(offer_id); !no) {
+    _refuse(no);
+    // Work that can no longer be served leaves the desk with its refusal.
+    if (no.refusal == Refusal::lapsed) {
+      std::erase_if(offers, [offer_id](const Contract& o) { return o.id == offer_id; });
+      changed.emit();
+    }
+    return no;
   }
 
+  auto it = std::find_if(offers.begin(), offers.end(),
+                         [offer_id](const Contract& o) { return o.id == offer_id; });
   Contract c = std::move(*it);
   offers.erase(it);
-  if (c.date == 0) {
-    c.start = start_if_accepted(c);
-    c.end = std::max(c.end, c.start + 9);  // a term of at least ten days
-  }
+  fix_term(*this, c);
   contracts.push_back(std::move(c));
   const size_t ci = contracts.size() - 1;
 
@@ -130,27 +201,12 @@ void Game::accept_offer(int offer_id) {
                          fmt::format("첫 운행은 {}이에요. 시간이 되면 기사님이 알아서 출발해요.",
                                      when_text(first, earliest_time(accepted)))),
             manager_line(std::move(bus_line_expr), std::move(bus_line))});
+  return {};
 }
 
 std::string Game::_accept_line(const Contract& c) const {
-  struct Row {
-    std::string_view type;
-    std::string_view text;
-  };
-  static constexpr std::array<Row, 8> rows{{
-      {"commute", "직원들 출퇴근 잘 부탁드립니다. 지각하면 저 부장님한테 혼나요!"},
-      {"school", "아이들 안전이 제일입니다. 시간 꼭 지켜 주세요."},
-      {"academy", "수업 끝나고 아이들 집까지 잘 부탁해요~"},
-      {"event", "행사 당일 손님이 많을 거예요. 잘 부탁드립니다!"},
-      {"club", "주말 산행 갑니다! 회원들이 기대가 커요, 허허."},
-      {"campus", "학생들 통학 잘 부탁드려요. 1교시 지각하면 학점이 걸려 있어서요!"},
-      {"tour", "주말 관광객들 모시고 갑니다. 즐거운 여행 되게 해 주세요!"},
-      {"airport", "비행기 시간은 절대 놓치면 안 됩니다. 매일 잘 부탁드립니다."},
-  }};
-  for (const Row& r : rows) {
-    if (r.type == c.type) return std::string(r.text);
-  }
-  return {};
+  const ContractType* t = find_type(c.type);
+  return t ? std::string(t->accept_line) : std::string();
 }
 
 bool Game::_ran_today(const Contract& c) const {
@@ -163,10 +219,15 @@ Penalty Game::cancel_penalty(const Contract& c) const {
   return {2 * c.pay, 3.0};
 }
 
-void Game::cancel_contract(int contract_id) {
+Outcome Game::can_cancel_contract(int contract_id) const {
+  if (!contract_by_id(contract_id)) return Outcome::refused(Refusal::no_such);
+  return {};
+}
+
+Outcome Game::cancel_contract(int contract_id) {
+  if (Outcome no = can_cancel_contract(contract_id); !no) return _refuse(no);
   auto it = std::find_if(contracts.begin(), contracts.end(),
                          [contract_id](const Contract& c) { return c.id == contract_id; });
-  if (it == contracts.end()) return;
   const Penalty pen = cancel_penalty(*it);
   const Contract gone = std::move(*it);
   contracts.erase(it);
@@ -188,21 +249,37 @@ void Game::cancel_contract(int contract_id) {
   } else {
     _notify({line(gone.client, "sad", "아쉽네요. 다음에 기회가 되면 또 부탁드릴게요.")});
   }
+  return {};
 }
 
-void Game::decline_offer(int offer_id) {
-  auto it = std::find_if(offers.begin(), offers.end(),
-                         [offer_id](const Contract& o) { return o.id == offer_id; });
-  if (it != offers.end()) offers.erase(it);
-  changed.emit();
+Outcome Game::can_decline_offer(int offer_id) const {
+  if (!offer_by_id(offer_id)) return Outcome::refused(Refusal::no_such);
+  return {};
 }
 
-void Game::assign_bus(int contract_id, int bus_id) {
-  Contract* c = contract_by_id(contract_id);
-  if (!c) return;
+Outcome Game::decline_offer(int offer_id) {
+  const Outcome result = can_decline_offer(offer_id);
+  if (result) {
+    offers.erase(std::find_if(offers.begin(), offers.end(),
+                              [offer_id](const Contract& o) { return o.id == offer_id; }));
+  } else {
+    _refuse(result);
+  }
+  changed.emit();  // declining an offer already gone says so too
+  return result;
+}
+
+Outcome Game::can_assign_bus(int contract_id, int bus_id) const {
+  if (!contract_by_id(contract_id)) return Outcome::refused(Refusal::no_such);
   // A contract never points at a bus the company does not have: the saved
   // company would no longer load.
-  if (bus_id >= 0 && !bus_by_id(bus_id)) return;
+  if (bus_id >= 0 && !bus_by_id(bus_id)) return Outcome::refused(Refusal::no_such);
+  return {};
+}
+
+Outcome Game::assign_bus(int contract_id, int bus_id) {
+  if (Outcome no = can_assign_bus(contract_id, bus_id); !no) return _refuse(no);
+  Contract* c = contract_by_id(contract_id);
   if (bus_id < 0) bus_id = -1;
   const int previous = c->bus_id;
   c->bus_id = bus_id;
@@ -216,6 +293,7 @@ void Game::assign_bus(int contract_id, int bus_id) {
           {manager_line("surprised", fmt::format("{} 일정이 겹쳐요! {}", bus_label(*b), clash))});
     }
   }
+  return {};
 }
 
 void Game::_cancel_job_if_needed(Bus& bus) {

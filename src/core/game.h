@@ -1,11 +1,13 @@
 // The one state object of the company and every rule that changes it.
 // Screens read the public fields and change the state only through operations.
-// Operations look records up by id each time; refusals are toasts, never errors.
+// Operations look records up by id each time; each says what it did (an
+// Outcome), and a refusal the player must hear is a toast, never an error.
 #pragma once
 
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,14 +15,24 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "company_state.h"
 #include "event.h"
+#include "outcome.h"
 #include "records.h"
 #include "rng.h"
 #include "timetable.h"
 
 namespace nw {
 
-class Game {
+// How far and how strictly `Game::clash_if_added` looks.
+struct ClashScan {
+  int from_day = 0;
+  int to_day = 0;
+  int slack = 0;                  // minutes asked beyond the clash rule between two trips
+  bool added_pairs_only = false;  // skip pairs of two trips the bus has already
+};
+
+class Game : public CompanyState {
  public:
   static constexpr double MIN_PER_SEC = 10.0;
   static constexpr double BASE_SPEED = 0.5;
@@ -30,27 +42,25 @@ class Game {
   static constexpr int MAX_LOGS = 60;
   static constexpr int MAX_STEPS_PER_FRAME = 200;
   static constexpr int64_t BANKRUPT_BELOW = -5'000'000;
+  static constexpr int64_t STARTING_MONEY = 10'000'000;
+  // A driver sets out this many minutes before the travel to a pickup.
+  static constexpr int SET_OUT_EARLY = 10;
+  // Work for today is taken only while its first pickup is at least this far off.
+  static constexpr int ACCEPT_LEAD = 60;
+  // An accepted recurring contract runs at least this many days.
+  static constexpr int MIN_TERM_DAYS = 10;
+  // The day end charges this for every bus besides its fuel.
+  static constexpr int64_t INSURANCE_PER_BUS = 10'000;
+  // From this fatigue on a driver is worn out, and says so.
+  static constexpr double TIRED_FROM = 70.0;
 
   // `default_save_path` is the file "save.json" in the per-user data
   // directory; the platform layer resolves it. BUS_SAVE, when not empty, wins.
   explicit Game(std::string default_save_path = "save.json");
 
-  // ---- company fields ----
-  int64_t money = 0;
-  double reputation = 50.0;
-  int day = 1;
-  int minute = 360;
+  // ---- the company's fields: CompanyState; the run's own ----
   int speed = 1;
-  std::vector<Bus> buses;
-  std::vector<Driver> drivers;
-  std::vector<Contract> contracts;
-  std::vector<Contract> offers;
-  std::vector<Driver> candidates;
-  std::vector<std::string> logs;
-  int next_id = 1;
-  int64_t today_income = 0;
   bool started = false;
-  std::vector<std::string> unlocked{"d1"};
   bool dialog_open = false;
   double frac = 0.0;
   double _acc = 0.0;
@@ -78,6 +88,7 @@ class Game {
   const Driver* driver_by_id(int id) const;
   Contract* contract_by_id(int id);
   const Contract* contract_by_id(int id) const;
+  const Contract* offer_by_id(int id) const;
   Driver* driver_of(const Bus& bus);
   const Driver* driver_of(const Bus& bus) const;
   Bus* bus_of_driver(int driver_id);
@@ -97,6 +108,8 @@ class Game {
   std::string when_text(int d, int t) const;
   void add_log(const std::string& message);
   void _notify(const std::vector<DialogueLine>& lines);
+  // The one place a refusal reaches the player: its toast, when it has words.
+  const Outcome& _refuse(const Outcome& refused);
 
   // ---- clock ----
   void update(double delta);
@@ -130,31 +143,77 @@ class Game {
   }
   int _next_weekend();
 
+  // ---- the clash rule ----
+  // Minutes the bus would come late for trip `n` straight after trip `a`:
+  // boarding at both ends of `a` and its drive, then the drive on to n's pickup.
+  int lateness_after(const Trip& a, const Trip& n) const {
+    const int free =
+        a.time + BOARD_MIN + est_minutes(a.from, a.to) + BOARD_MIN + est_minutes(a.to, n.from);
+    return free - n.time;
+  }
+  // Whether coming `late` minutes late is a clash: more than LATE_OK, with
+  // `slack` minutes asked on top.
+  static constexpr bool clashes(int late, int slack = 0) { return late + slack > LATE_OK; }
+  // Whether the bus cannot serve `n` after `a`.
+  bool trips_clash(const Trip& a, const Trip& n, int slack = 0) const {
+    return clashes(lateness_after(a, n), slack);
+  }
+  // The first clash of the bus's timetable over today and the six days after.
+  std::optional<Clash> first_clash(const Bus& bus) const;
+  // The first clash on a day of `c`'s term on which it runs, its legs merged
+  // into the timetable of the bus's other contracts.
+  std::optional<Clash> clash_if_added(const Bus& bus, const Contract& c) const;
+  // The same over the days and with the strictness of `scan`, for a bus whose
+  // contracts are `on_bus` (in contract order; `c` itself is skipped there).
+  std::optional<Clash> clash_if_added(std::span<const Contract* const> on_bus, const Contract& c,
+                                      const ClashScan& scan) const;
+
   // ---- contract desk ----
   std::string conflict_text(const Bus& bus) const;
-  void accept_offer(int offer_id);
+  Outcome can_accept_offer(int offer_id) const;
+  Outcome accept_offer(int offer_id);
+  // Whether a first pickup at `time` today is too close for work taken now.
+  bool too_late_today(int time) const;
+  // A one-day offer that can no longer be served: its day has passed, or its
+  // first leg is too close today.
+  bool offer_lapsed(const Contract& offer) const;
   int start_if_accepted(const Contract& offer) const;
+  // The offer as it would stand once accepted now: its term fixed.
+  Contract as_accepted(const Contract& offer) const;
   std::string _accept_line(const Contract& c) const;
   Penalty cancel_penalty(const Contract& c) const;
   bool _ran_today(const Contract& c) const;
-  void cancel_contract(int contract_id);
-  void decline_offer(int offer_id);
-  void assign_bus(int contract_id, int bus_id);
+  Outcome can_cancel_contract(int contract_id) const;
+  Outcome cancel_contract(int contract_id);
+  Outcome can_decline_offer(int offer_id) const;
+  Outcome decline_offer(int offer_id);
+  Outcome can_assign_bus(int contract_id, int bus_id) const;
+  Outcome assign_bus(int contract_id, int bus_id);
   void _cancel_job_if_needed(Bus& bus);
 
   // ---- fleet, staff, districts ----
-  void buy_bus(std::string_view model);
-  void sell_bus(int bus_id);
+  Outcome can_buy_bus(std::string_view model) const;
+  Outcome buy_bus(std::string_view model);
+  Outcome can_sell_bus(int bus_id) const;
+  Outcome sell_bus(int bus_id);
   int64_t maintain_cost(const Bus& bus) const;
-  void maintain(int bus_id);
-  void assign_driver(int bus_id, int driver_id);
+  Outcome can_maintain(int bus_id) const;
+  Outcome maintain(int bus_id);
+  Outcome can_assign_driver(int bus_id, int driver_id) const;
+  Outcome assign_driver(int bus_id, int driver_id);
   int64_t hire_fee(const Driver& driver) const;
-  void hire(int candidate_id);
-  void fire(int driver_id);
-  void driver_talk(int driver_id);
+  Outcome can_hire(int candidate_id) const;
+  Outcome hire(int candidate_id);
+  Outcome can_fire(int driver_id) const;
+  Outcome fire(int driver_id);
+  bool is_tired(const Driver& driver) const;
+  Outcome can_driver_talk(int driver_id) const;
+  Outcome driver_talk(int driver_id);
   void _refresh_candidates();
+  // Why the district cannot be opened now; empty when it can (or is no district).
   std::string unlock_block_reason(std::string_view district) const;
-  void unlock_district(std::string_view district);
+  Outcome can_unlock_district(std::string_view district) const;
+  Outcome unlock_district(std::string_view district);
 
   // ---- lifecycle and save file ----
   void start();
@@ -192,9 +251,6 @@ class Game {
   friend class SchedulePin;
   mutable TodaySchedule _schedule;
   mutable int _schedule_pins = 0;
-  // Where each bus's driver stood in `drivers` when last looked up, by bus
-  // position; checked against the id on every use, so it is never wrong.
-  mutable std::vector<size_t> _driver_hint;
 };
 
 // Holds the timetable index checked for a stretch of rules that cannot change

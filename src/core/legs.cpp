@@ -37,7 +37,8 @@ void Game::_complete_leg(Bus& bus) {
 
   if (late > LATE_OK) {
     pay = trunc_whole(static_cast<double>(pay) * 0.5);
-    reputation = clamp_rep(reputation - (c->type == "school" ? 3.0 : 2.0));
+    const ContractType* type = find_type(c->type);
+    reputation = clamp_rep(reputation - (type ? type->late_rep : LATE_REP_LOSS));
     if (late > 30) c->strikes += 1;
     add_log(fmt::format("{} {} {}분 지각 +{}", bus_label(bus), route, late, fmt_money(pay)));
     c = contract_by_id(cid);  // a log receiver may have changed the lists

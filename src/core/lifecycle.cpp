@@ -41,19 +41,8 @@ void Game::_autosave() {
 }
 
 void Game::new_game() {
-  money = 10'000'000;
-  reputation = 50.0;
-  day = 1;
-  minute = 360;
-  buses.clear();
-  drivers.clear();
-  contracts.clear();
-  offers.clear();
-  candidates.clear();
-  logs.clear();
-  next_id = 1;
-  today_income = 0;
-  unlocked = {"d1"};
+  static_cast<CompanyState&>(*this) = CompanyState{};
+  money = STARTING_MONEY;
   speed = 0;
   _schedule_changed();  // a whole new list of contracts
 

@@ -12,14 +12,6 @@ namespace nw {
 
 namespace {
 
-const std::vector<std::string_view> CLUB_NAMES{"두발로 산악회", "주말 등산모임", "푸른하늘 산악회",
-                                               "초록발걸음 동호회", "주말골프회"};
-const std::vector<std::string_view> AGENCY_NAMES{"하나투어버스", "즐거운여행사", "호반관광"};
-
-std::vector<int> weekdays_mon_to_fri() {
-  return {0, 1, 2, 3, 4};
-}
-
 // The first character of a UTF-8 text: a surname is one Hangul syllable.
 std::string first_char(const std::string& s) {
   if (s.empty()) return {};
@@ -43,7 +35,80 @@ int64_t leg_pay(double km, int pax, double mult, double reputation) {
   return round_half_away(raw / 1000.0) * 1000;
 }
 
+// One of the given times, drawn as a pick from the list.
+int one_of(Game& g, const std::vector<int>& times) {
+  return g._pick(times);
+}
+
 }  // namespace
+
+// ---- the places and legs of each type ----
+
+namespace offer_legs {
+
+void commute(Game& g, Contract& c) {
+  c.place = g._pick(g._locs({"company"}));
+  const std::string home = g._pick(g._locs({"home", "station"}, c.place));
+  // The industrial park starts its shifts earlier.
+  const bool early = loc(c.place).d == "d3";
+  const int go = early ? one_of(g, {390, 400}) : one_of(g, {450, 465, 480});
+  const int back = early ? one_of(g, {1110, 1120}) : one_of(g, {1080, 1110, 1140});
+  c.legs = {{home, c.place, go}, {c.place, home, back}};
+}
+
+void school(Game& g, Contract& c) {
+  c.place = g._pick(g._locs({"school"}));
+  const std::string home = g._pick(g._locs({"home"}, c.place));
+  c.legs = {{home, c.place, 470}, {c.place, home, one_of(g, {870, 900})}};
+}
+
+void academy(Game& g, Contract& c) {
+  c.place = g._pick(g._locs({"academy"}));
+  const std::string school = g._pick(g._locs({"school"}, c.place));
+  const std::string home = g._pick(g._locs({"home"}, c.place));
+  const int go = one_of(g, {930, 960});
+  c.legs = {{school, c.place, go}, {c.place, home, one_of(g, {1260, 1290})}};
+}
+
+void event(Game& g, Contract& c) {
+  c.place = g._pick(g._locs({"venue"}));
+  const std::string station = g._pick(g._locs({"station"}, c.place));
+  c.legs = {{station, c.place, 540},
+            {station, c.place, 600},
+            {c.place, station, 1020},
+            {c.place, station, 1080}};
+}
+
+void club(Game& g, Contract& c) {
+  std::vector<std::string> spots{"mountain"};
+  for (std::string& r : g._locs({"resort"})) spots.push_back(std::move(r));
+  c.place = g._pick(spots);
+  const std::string meet = g._pick(g._locs({"station", "home"}));
+  c.legs = {{meet, c.place, 390}, {c.place, meet, 960}};
+}
+
+void campus(Game& g, Contract& c) {
+  c.place = g._pick(g._locs({"university"}));
+  const std::string origin = g._pick(g._locs({"station", "home"}, c.place));
+  const int go = one_of(g, {480, 510});
+  c.legs = {{origin, c.place, go}, {c.place, origin, one_of(g, {1050, 1080})}};
+}
+
+void tour(Game& g, Contract& c) {
+  const std::string resort = g._pick(g._locs({"resort"}));
+  c.place = g._pick(g._locs({"resort", "venue"}, resort));
+  const std::string station = g._pick(g._locs({"station"}));
+  c.legs = {{station, c.place, 480}, {c.place, station, 1080}};
+}
+
+void airport(Game& g, Contract& c) {
+  c.place = g._pick(g._locs({"airport"}));
+  const std::string hotel = g._pick(g._locs({"hotel"}));
+  c.legs = {
+      {hotel, c.place, 360}, {c.place, hotel, 600}, {hotel, c.place, 840}, {c.place, hotel, 1200}};
+}
+
+}  // namespace offer_legs
 
 std::vector<std::string> Game::available_types() const {
   auto open_kind = [this](std::string_view kind) {
@@ -88,26 +153,13 @@ int Game::_next_weekend() {
 
 Person Game::_client_for(std::string_view type, std::string_view place) {
   Person p = random_person(rng, "client");
-  const std::string full = p.name;
-  const std::string surname = first_char(full);
-  const std::string_view place_name = loc(place).name;
-  if (type == "commute") {
-    p.name = fmt::format("{} 총무팀 {}과장", place_name, surname);
-  } else if (type == "school") {
-    p.name = fmt::format("{} 행정실 {}", place_name, full);
-  } else if (type == "academy") {
-    p.name = fmt::format("{} {}원장", place_name, surname);
-  } else if (type == "event") {
-    p.name = fmt::format("{} 행사팀 {}", place_name, full);
-  } else if (type == "club") {
-    p.name = fmt::format("{} 회장 {}", _pick(CLUB_NAMES), full);
-  } else if (type == "campus") {
-    p.name = fmt::format("{} 학생처 {}", place_name, full);
-  } else if (type == "tour") {
-    p.name = fmt::format("{} 가이드 {}", _pick(AGENCY_NAMES), full);
-  } else if (type == "airport") {
-    p.name = fmt::format("{} 컨시어지 {}", place_name, full);
-  }
+  const ContractType* t = find_type(type);
+  if (!t) return p;
+  const std::string name = t->client_name == NamePart::surname ? first_char(p.name) : p.name;
+  const std::string_view org =
+      t->org_pool.empty() ? loc(place).name
+                          : t->org_pool[static_cast<size_t>(rng.below(t->org_pool.size()))];
+  p.name = fmt::format(fmt::runtime(t->client_title), org, name);
   return p;
 }
 
@@ -118,69 +170,16 @@ Contract Game::_make_offer(std::string_view type) {
 
   // Callers pass only types of the bag, so every list picked from here holds
   // at least one open place.
-  auto pick = [this](const std::vector<int>& options) { return _pick(options); };
-  if (type == "commute") {
-    c.place = _pick(_locs({"company"}));
-    const std::string home = _pick(_locs({"home", "station"}, c.place));
-    // The industrial park starts its shifts earlier.
-    const bool early = loc(c.place).d == "d3";
-    const int go = early ? pick({390, 400}) : pick({450, 465, 480});
-    const int back = early ? pick({1110, 1120}) : pick({1080, 1110, 1140});
-    c.legs = {{home, c.place, go}, {c.place, home, back}};
-    c.days = weekdays_mon_to_fri();
-    c.pax = rng.range(12, 42);
-  } else if (type == "school") {
-    c.place = _pick(_locs({"school"}));
-    const std::string home = _pick(_locs({"home"}, c.place));
-    c.legs = {{home, c.place, 470}, {c.place, home, pick({870, 900})}};
-    c.days = weekdays_mon_to_fri();
-    c.pax = rng.range(12, 44);
-  } else if (type == "academy") {
-    c.place = _pick(_locs({"academy"}));
-    const std::string school = _pick(_locs({"school"}, c.place));
-    const std::string home = _pick(_locs({"home"}, c.place));
-    c.legs = {{school, c.place, pick({930, 960})}, {c.place, home, pick({1260, 1290})}};
-    c.days = weekdays_mon_to_fri();
-    c.pax = rng.range(8, 15);
-  } else if (type == "event") {
-    c.place = _pick(_locs({"venue"}));
-    const std::string station = _pick(_locs({"station"}, c.place));
-    c.legs = {{station, c.place, 540},
-              {station, c.place, 600},
-              {c.place, station, 1020},
-              {c.place, station, 1080}};
-    c.date = day + rng.range(2, 4);
-    c.pax = rng.range(30, 45);
-  } else if (type == "club") {
-    std::vector<std::string> spots{"mountain"};
-    for (std::string& r : _locs({"resort"})) spots.push_back(std::move(r));
-    c.place = _pick(spots);
-    const std::string meet = _pick(_locs({"station", "home"}));
-    c.legs = {{meet, c.place, 390}, {c.place, meet, 960}};
-    c.date = _next_weekend();
-    c.pax = rng.range(20, 45);
-  } else if (type == "campus") {
-    c.place = _pick(_locs({"university"}));
-    const std::string origin = _pick(_locs({"station", "home"}, c.place));
-    c.legs = {{origin, c.place, pick({480, 510})}, {c.place, origin, pick({1050, 1080})}};
-    c.days = weekdays_mon_to_fri();
-    c.pax = rng.range(28, 45);
-  } else if (type == "tour") {
-    const std::string resort = _pick(_locs({"resort"}));
-    c.place = _pick(_locs({"resort", "venue"}, resort));
-    const std::string station = _pick(_locs({"station"}));
-    c.legs = {{station, c.place, 480}, {c.place, station, 1080}};
-    c.date = _next_weekend();
-    c.pax = rng.range(25, 45);
-  } else if (type == "airport") {
-    c.place = _pick(_locs({"airport"}));
-    const std::string hotel = _pick(_locs({"hotel"}));
-    c.legs = {{hotel, c.place, 360},
-              {c.place, hotel, 600},
-              {hotel, c.place, 840},
-              {c.place, hotel, 1200}};
-    c.days = {0, 1, 2, 3, 4, 5, 6};
-    c.pax = rng.range(15, 40);
+  const ContractType* t = find_type(type);
+  if (t) {
+    if (t->legs) t->legs(*this, c);
+    c.days.assign(t->days.begin(), t->days.end());
+    switch (t->day) {
+      case OfferDay::recurring: break;
+      case OfferDay::in_two_to_four_days: c.date = day + rng.range(2, 4); break;
+      case OfferDay::next_weekend: c.date = _next_weekend(); break;
+    }
+    c.pax = rng.range(t->pax_min, t->pax_max);
   }
 
   if (c.date > 0) {
@@ -196,7 +195,6 @@ Contract Game::_make_offer(std::string_view type) {
   for (const Leg& l : c.legs) km += _leg_km(l.from, l.to);
   if (!c.legs.empty()) km /= static_cast<double>(c.legs.size());
 
-  const ContractType* t = find_type(type);
   c.pay = leg_pay(km, c.pax, t ? t->mult : 1.0, reputation);
   c.min_rep = t ? t->min_rep : 0;
   c.client = _client_for(type, c.place);

@@ -163,4 +163,23 @@ struct Penalty {
   double rep = 0.0;
 };
 
+// A trip as the clash rule sees it: a contract's leg or a timetable entry.
+// It only looks at the record it was made from, which must outlive it.
+struct Trip {
+  int time = 0;
+  std::string_view from;
+  std::string_view to;
+  Trip(const Leg& l) : time(l.time), from(l.from), to(l.to) {}
+  Trip(const TimetableEntry& e) : time(e.time), from(e.from), to(e.to) {}
+};
+
+// The first pair of trips one bus cannot serve one after the other on time.
+struct Clash {
+  int day = 0;
+  int time = 0;       // pickup of the earlier trip
+  int next_time = 0;  // pickup of the trip the bus cannot reach
+  int late = 0;       // whole minutes the bus would come late for it
+  friend bool operator==(const Clash&, const Clash&) = default;
+};
+
 }  // namespace nw

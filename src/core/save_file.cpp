@@ -5,24 +5,11 @@
 // between the two. Reading is strict: a file the game did not write whole (a
 // missing key, a wrong type, an unknown catalogue key, a reference to nothing)
 // is refused as a whole and the company in memory is left untouched.
-//
-// Writing is atomic: the new file is written beside the old one, flushed to the
-// disk and renamed over it, so a crash or power cut mid-save leaves the old
-// save or the new one, never a torn file.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// How the text reaches the disk and comes back is save_io.cpp's.
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -34,7 +21,9 @@
 #include <nlohmann/json.hpp>
 
 #include "data.h"
+#include "field_count.h"
 #include "game.h"
+#include "save_io.h"
 
 namespace nw {
 
@@ -151,9 +140,9 @@ void keys(V& v, R& c) {
   v.flag("renewal", c.renewal);
 }
 
-// The company: `Game` when saving, a `Saved` when loading (same member names).
-template <class V, class G>
-void company_keys(V& v, G& g) {
+// The company: every field of CompanyState, once.
+template <class V, Is<CompanyState> G>
+constexpr void company_keys(V& v, G& g) {
   v("money", g.money);
   v("reputation", g.reputation);
   v("day", g.day);
@@ -169,22 +158,33 @@ void company_keys(V& v, G& g) {
   v.optional("unlocked", g.unlocked, DISTRICT_KEY);
 }
 
-// What a file holds before it replaces the company in memory.
-struct Saved {
-  int64_t money = 0;
-  double reputation = 0.0;
-  int day = 0;
-  int minute = 0;
-  std::vector<Bus> buses;
-  std::vector<Driver> drivers;
-  std::vector<Contract> contracts;
-  std::vector<Contract> offers;
-  std::vector<Driver> candidates;
-  std::vector<std::string> logs;
-  int next_id = 0;
-  int64_t today_income = 0;
-  std::vector<std::string> unlocked{"d1"};
+// A field of the company that the keys above leave out would silently be
+// lost at every save: the count of the company's fields must match the count
+// of its keys.
+struct KeyCount {
+  size_t n = 0;
+  template <class T>
+  constexpr void operator()(const char*, const T&, Catalogue = {}) {
+    ++n;
+  }
+  template <class T>
+  constexpr void optional(const char*, const T&, Catalogue = {}) {
+    ++n;
+  }
+  constexpr void flag(const char*, bool) { ++n; }
 };
+
+// Only named, never read, while the keys are counted.
+const CompanyState COUNTED_COMPANY;
+
+constexpr size_t company_key_count() {
+  KeyCount count;
+  company_keys(count, COUNTED_COMPANY);
+  return count.n;
+}
+
+static_assert(field_count<CompanyState>() == company_key_count(),
+              "every field of CompanyState needs its key in company_keys");
 
 template <class T>
 struct is_vector : std::false_type {};
@@ -524,7 +524,7 @@ bool marks_in_range(const Contract& c, Fault& fault) {
 
 // Everything a single record cannot tell about itself. Refuses what would make
 // the rules look up records that are not there, or hand out an id twice.
-bool check_links(const Saved& s, Fault& fault) {
+bool check_links(const CompanyState& s, Fault& fault) {
   if (s.day < 1) return fault.set("day before the first") || fault.inside("day");
   if (s.minute < 0 || s.minute > 1439)
     return fault.set("not a minute of the day") || fault.inside("minute");
@@ -633,93 +633,6 @@ bool deeper_than(const json& j, int depth) {
 
 constexpr int MAX_DEPTH = 16;
 
-// ---- files ----
-
-std::string errno_text() {
-  return std::strerror(errno);
-}
-
-std::string dir_of(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-void sync_dir(const std::string& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  // Some file systems cannot sync a directory; the rename itself has happened.
-  (void)::fsync(fd);
-  ::close(fd);
-}
-
-bool write_all(int fd, const std::string& text) {
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Writes `text` to `path` through a temporary file in the same directory.
-// Either the whole new text is in place afterwards, or the old file is as it
-// was; the reason for a failure goes to standard error.
-bool write_atomically(const std::string& path, const std::string& text) {
-  std::string tmp = path + ".XXXXXX";
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) {
-    std::cerr << "save failed: cannot create a file beside " << path << ": " << errno_text()
-              << '\n';
-    return false;
-  }
-  // The new file keeps the old one's permissions; a first save stays private
-  // to the player, as the temporary file was created.
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) (void)::fchmod(fd, old.st_mode & 07777);
-  const char* step = nullptr;
-  if (!write_all(fd, text)) {
-    step = "write";
-  } else if (::fsync(fd) != 0) {
-    step = "flush";
-  }
-  if (::close(fd) != 0 && !step) step = "close";
-  if (!step && ::rename(tmp.c_str(), path.c_str()) != 0) step = "rename";
-  if (step) {
-    const std::string why = errno_text();
-    ::unlink(tmp.c_str());
-    std::cerr << "save failed (" << step << ") for " << path << ": " << why << '\n';
-    return false;
-  }
-  sync_dir(dir_of(path));
-  return true;
-}
-
-bool is_regular_file(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool exists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
-std::optional<std::string> read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
-}
-
 // Parses and checks a whole file; the company on success, the fault otherwise.
 // Whole-valued reals below 10^15 become integers of the same value, in place:
 // the reader yields every number of a file that spells them "100.0" as a real.
@@ -740,7 +653,7 @@ void intify_in_place(json& value) {
   }
 }
 
-std::optional<Saved> parse_company(const std::string& text, Fault& fault) {
+std::optional<CompanyState> parse_company(const std::string& text, Fault& fault) {
   json root = json::parse(text, nullptr, false);
   if (root.is_discarded()) {
     fault.set("not JSON");
@@ -759,7 +672,7 @@ std::optional<Saved> parse_company(const std::string& text, Fault& fault) {
     return std::nullopt;
   }
   intify_in_place(root);
-  Saved s;
+  CompanyState s;
   Reader r(root, fault);
   company_keys(r, s);
   if (!r.ok || !check_links(s, fault)) return std::nullopt;
@@ -782,81 +695,32 @@ bool Game::save_game() {
   text += '{';
   Writer w(text);
   w("v", 1);
-  company_keys(w, std::as_const(*this));
+  company_keys(w, static_cast<const CompanyState&>(*this));
   text += '}';
-  return write_atomically(save_path, text);
+  return write_save(save_path, text);
 }
-
-namespace {
-
-// A write cut short (the process killed, the power gone) leaves its temporary
-// file "<save>.XXXXXX" beside an intact save. Nothing else in the folder
-// carries that shape; remove them so they don't pile up over the years.
-void remove_torn_writes(const std::string& path) {
-  namespace fs = std::filesystem;
-  const fs::path save(path);
-  const std::string prefix = save.filename().string() + ".";
-  std::error_code ec;
-  const fs::path dir = save.has_parent_path() ? save.parent_path() : fs::path(".");
-  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
-    const std::string name = e.path().filename().string();
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-    if (name == prefix + "broken") continue;  // the same shape, but a kept company
-    const bool temp_shape =
-        std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                    [](unsigned char ch) { return std::isalnum(ch); });
-    if (temp_shape && e.is_regular_file(ec)) fs::remove(e.path(), ec);
-  }
-}
-
-}  // namespace
 
 bool Game::load_game() {
   if (save_path.empty()) return false;
   remove_torn_writes(save_path);
-  if (!exists(save_path)) return false;
+  if (!save_exists(save_path)) return false;
 
   Fault fault;
-  std::optional<Saved> saved;
-  if (const std::optional<std::string> text = read_text(save_path)) {
+  std::optional<CompanyState> saved;
+  if (const std::optional<std::string> text = read_save(save_path, fault.what)) {
     saved = parse_company(*text, fault);
-  } else {
-    fault.set("cannot be read: " + errno_text());
   }
 
   if (!saved) {
     // A new game is about to take this path. Keep the old file beside it: one
     // bad byte must not cost the player the company.
     std::cerr << "save file " << save_path << " is unreadable (" << fault.text() << ")\n";
-    if (!is_regular_file(save_path))
-      return false;  // not a file the game wrote; saving fails by itself
-    const std::string kept = save_path + ".broken";
-    if (::rename(save_path.c_str(), kept.c_str()) == 0) {
-      sync_dir(dir_of(save_path));
-      std::cerr << "kept it as " << kept << '\n';
-    } else {
-      std::cerr << "could not keep it as " << kept << " (" << errno_text()
-                << "); saving is off for this run so that it is not overwritten\n";
-      save_path.clear();
-    }
+    if (!keep_unreadable(save_path)) save_path.clear();
     return false;
   }
 
-  Saved& s = *saved;
-  money = s.money;
-  reputation = s.reputation;
-  day = s.day;
-  minute = s.minute;
-  buses = std::move(s.buses);
-  drivers = std::move(s.drivers);
-  contracts = std::move(s.contracts);
-  _schedule_changed();
-  offers = std::move(s.offers);
-  candidates = std::move(s.candidates);
-  logs = std::move(s.logs);
-  next_id = s.next_id;
-  today_income = s.today_income;
-  unlocked = std::move(s.unlocked);
+  static_cast<CompanyState&>(*this) = std::move(*saved);
+  _schedule_changed();  // a whole new list of contracts
   speed = 1;
   add_log("저장된 게임을 불러왔습니다.");
   return true;

@@ -110,6 +110,9 @@ Contract* Game::contract_by_id(int id) {
 const Contract* Game::contract_by_id(int id) const {
   return find_id(contracts, id);
 }
+const Contract* Game::offer_by_id(int id) const {
+  return find_id(offers, id);
+}
 Driver* Game::driver_of(const Bus& bus) {
   return driver_by_id(bus.driver_id);
 }
@@ -249,6 +252,11 @@ void Game::add_log(const std::string& message) {
 
 void Game::_notify(const std::vector<DialogueLine>& lines) {
   for (const DialogueLine& l : lines) notify.emit(l);
+}
+
+const Outcome& Game::_refuse(const Outcome& refused) {
+  if (!refused.text.empty()) toast.emit(refused.text);
+  return refused;
 }
 
 }  // namespace nw

@@ -12,21 +12,6 @@ namespace {
 
 // A contract's term is at most fourteen days; looking that far covers it.
 constexpr int HORIZON_DAYS = 14;
-// What the day end charges for every bus besides fuel.
-constexpr int64_t INSURANCE_PER_DAY = 10'000;
-
-struct Trip {
-  int time;
-  std::string_view from, to;
-  bool added;  // belongs to the contract being tried
-};
-
-const Contract* offer_by_id(const Game& g, int id) {
-  for (const Contract& o : g.offers) {
-    if (o.id == id) return &o;
-  }
-  return nullptr;
-}
 
 const BusModel* smallest_model_for(int pax) {
   const BusModel* best = nullptr;
@@ -40,17 +25,6 @@ int largest_seats() {
   int best = 0;
   for (const BusModel& m : BUS_MODELS) best = std::max(best, m.seats);
   return best;
-}
-
-// The offer as it would stand once accepted now: the desk fixes its first day
-// and stretches a short term to ten days.
-Contract as_accepted(const Game& g, const Contract& offer) {
-  Contract c = offer;
-  if (c.date == 0) {
-    c.start = g.start_if_accepted(offer);
-    c.end = std::max(c.end, c.start + 9);
-  }
-  return c;
 }
 
 }  // namespace
@@ -73,7 +47,7 @@ void Autopilot::decide() {
 }
 
 int64_t Autopilot::reserve() const {
-  int64_t daily = INSURANCE_PER_DAY * static_cast<int64_t>(g_.buses.size());
+  int64_t daily = Game::INSURANCE_PER_BUS * static_cast<int64_t>(g_.buses.size());
   for (const Driver& d : g_.drivers) daily += d.salary;
   return s_.reserve_floor + s_.reserve_days * daily;
 }
@@ -90,7 +64,7 @@ void Autopilot::service() {
   for (const Bus& b : g_.buses) ids.push_back(b.id);
   for (int id : ids) {
     const Bus* b = g_.bus_by_id(id);
-    if (b && b->condition < s_.service_below && g_.money >= g_.maintain_cost(*b)) g_.maintain(id);
+    if (b && b->condition < s_.service_below && g_.can_maintain(id)) g_.maintain(id);
   }
 }
 
@@ -112,8 +86,7 @@ const Driver* Autopilot::best_candidate() const {
 }
 
 int Autopilot::hire(int candidate_id) {
-  g_.hire(candidate_id);
-  return g_.driver_by_id(candidate_id) ? candidate_id : -1;
+  return g_.hire(candidate_id) ? candidate_id : -1;
 }
 
 void Autopilot::staff_buses() {
@@ -131,35 +104,17 @@ void Autopilot::staff_buses() {
 }
 
 // Whether the bus can add this contract on every day of [from_day, to_day] on
-// which it runs, with no two of its trips closer than the clash rule allows.
+// which it runs without a clash of the new trips, `slack` asked on top. Trips
+// the bus already has are the desk's business (and the player's).
 bool Autopilot::fits(const Bus& bus, const Contract& c, int from_day, int to_day) const {
-  const auto mine = by_bus_.find(bus.id);
-  std::vector<Trip> trips;
-  for (int d = from_day; d <= to_day; ++d) {
-    if (!g_.runs_on(c, d)) continue;
-    trips.clear();
-    if (mine != by_bus_.end()) {
-      for (int cid : mine->second) {
-        const Contract* other = g_.contract_by_id(cid);
-        if (!other || other->id == c.id || !g_.runs_on(*other, d)) continue;
-        for (const Leg& l : other->legs) trips.push_back({l.time, l.from, l.to, false});
-      }
-    }
-    for (const Leg& l : c.legs) trips.push_back({l.time, l.from, l.to, true});
-    // The desk's timetable keeps gathering order among trips at one minute,
-    // and a contract being added comes last in that order.
-    std::stable_sort(trips.begin(), trips.end(),
-                     [](const Trip& a, const Trip& b) { return a.time < b.time; });
-    for (size_t i = 0; i + 1 < trips.size(); ++i) {
-      const Trip& a = trips[i];
-      const Trip& n = trips[i + 1];
-      if (!a.added && !n.added) continue;
-      const int free = a.time + Game::BOARD_MIN + g_.est_minutes(a.from, a.to) + Game::BOARD_MIN +
-                       g_.est_minutes(a.to, n.from);
-      if (free + s_.slack > n.time + Game::LATE_OK) return false;
+  std::vector<const Contract*>& mine = on_bus_;
+  mine.clear();
+  if (const auto it = by_bus_.find(bus.id); it != by_bus_.end()) {
+    for (int cid : it->second) {
+      if (const Contract* k = g_.contract_by_id(cid)) mine.push_back(k);
     }
   }
-  return true;
+  return !g_.clash_if_added(mine, c, ClashScan{from_day, to_day, s_.slack, true});
 }
 
 // Among staffed buses with the seats and the time for it: the smallest, then
@@ -185,22 +140,13 @@ Autopilot::Pick Autopilot::best_bus(const Contract& c, int from_day, int to_day)
 
 bool Autopilot::never_servable(const Contract& offer) const {
   if (offer.pax > largest_seats()) return true;
-  if (offer.date > 0) {
-    // The desk turns these away and drops them.
-    if (offer.date < g_.day) return true;
-    if (offer.date == g_.day && !offer.legs.empty() && offer.legs.front().time < g_.minute + 60)
-      return true;
-  }
+  if (g_.offer_lapsed(offer)) return true;  // the desk turns these away and drops them
   // Trips of the contract itself that no one bus can chain on time.
   std::vector<Leg> legs = offer.legs;
   std::stable_sort(legs.begin(), legs.end(),
                    [](const Leg& a, const Leg& b) { return a.time < b.time; });
   for (size_t i = 0; i + 1 < legs.size(); ++i) {
-    const Leg& a = legs[i];
-    const Leg& n = legs[i + 1];
-    const int free = a.time + Game::BOARD_MIN + g_.est_minutes(a.from, a.to) + Game::BOARD_MIN +
-                     g_.est_minutes(a.to, n.from);
-    if (free + s_.slack > n.time + Game::LATE_OK) return true;
+    if (g_.trips_clash(legs[i], legs[i + 1], s_.slack)) return true;
   }
   return false;
 }
@@ -232,20 +178,20 @@ std::vector<int> Autopilot::take_offers() {
 
   std::vector<int> unserved;
   for (const auto& [value, id] : order) {
-    const Contract* o = offer_by_id(g_, id);
+    const Contract* o = g_.offer_by_id(id);
     if (!o) continue;
     if (never_servable(*o)) {
       g_.decline_offer(id);
       continue;
     }
-    if (o->min_rep > g_.reputation) continue;
-    const Contract c = as_accepted(g_, *o);
+    if (!g_.can_accept_offer(id)) continue;  // more reputation first
+    const Contract c = g_.as_accepted(*o);
     const Pick pick = best_bus(c, c.start, std::min(c.end, c.start + HORIZON_DAYS - 1));
     if (!pick.found) {
       unserved.push_back(id);
       continue;
     }
-    g_.accept_offer(id);
+    if (!g_.accept_offer(id)) continue;
     const Contract* taken = g_.contract_by_id(id);
     if (!taken) continue;
     // The desk dispatches by its own rule. Its bus stays when it passes the
@@ -269,7 +215,7 @@ bool Autopilot::grow(const std::vector<int>& first_unserved) {
   // A few purchases a round at most; the next hour decides again.
   for (int round = 0; round < 4 && !unserved.empty() && g_.buses.size() < s_.max_buses; ++round) {
     // A bus for the best-paid work waiting; the rest may fit on it too.
-    const Contract* best = offer_by_id(g_, unserved.front());
+    const Contract* best = g_.offer_by_id(unserved.front());
     const BusModel* model = best ? smallest_model_for(best->pax) : nullptr;
     if (!model) return false;
 
@@ -284,9 +230,7 @@ bool Autopilot::grow(const std::vector<int>& first_unserved) {
     }
     if (g_.money < cost + reserve()) return true;
 
-    const size_t before = g_.buses.size();
-    g_.buy_bus(model->key);
-    if (g_.buses.size() != before + 1) return false;
+    if (!g_.buy_bus(model->key)) return false;
     const int bus_id = g_.buses.back().id;
     if (driver < 0) driver = hire(candidate);
     if (driver < 0) return false;
@@ -298,7 +242,7 @@ bool Autopilot::grow(const std::vector<int>& first_unserved) {
 
 void Autopilot::open_district() {
   for (const District& d : DISTRICTS) {
-    if (g_.is_unlocked(d.key) || !g_.unlock_block_reason(d.key).empty()) continue;
+    if (!g_.can_unlock_district(d.key)) continue;
     if (g_.money > d.cost + reserve() + s_.district_margin) g_.unlock_district(d.key);
     return;  // only the first that can be opened
   }

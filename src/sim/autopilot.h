@@ -64,6 +64,8 @@ class Autopilot {
   long decisions_ = 0;
   // Contracts by bus, rebuilt at each decision and kept up to date through it.
   std::map<int, std::vector<int>> by_bus_;
+  // The contracts of the bus `fits` is weighing, kept to spare an allocation per call.
+  mutable std::vector<const Contract*> on_bus_;
 };
 
 }  // namespace nw::sim

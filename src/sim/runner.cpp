@@ -93,7 +93,11 @@ int run(const RunConfig& config, std::ostream& err) {
   if (pilot) pilot->decide();
   bool ran = check();
   if (ran) {
-    ran = script ? run_script(*script, game, stepper, err, check) : stepper.day_ends(config.days);
+    auto mark_refusal = [&trace](const ScriptOp& op, const Outcome& outcome) {
+      if (trace) trace->refused(op.text, outcome);
+    };
+    ran = script ? run_script(*script, game, stepper, err, check, mark_refusal)
+                 : stepper.day_ends(config.days);
   }
   game.out->flush();
   if (!ran || broken) return broken ? exit_broken : exit_failed;

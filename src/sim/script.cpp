@@ -19,7 +19,13 @@ namespace {
 
 enum class Arg { id, count, day, clock, model, district, speed };
 
-using Run = bool (*)(Game&, Stepper&, const ScriptOp&, std::ostream&);
+// What one operation did: whether the run goes on, and the game's answer.
+struct Done {
+  bool go_on = true;
+  Outcome outcome = {};
+};
+
+using Run = Done (*)(Game&, Stepper&, const ScriptOp&, std::ostream&);
 
 struct OpShape {
   std::string_view name;
@@ -39,7 +45,7 @@ const std::vector<OpShape>& specs() {
        {Arg::count},
        "step M",
        [](Game&, Stepper& s, const ScriptOp& op, std::ostream&) {
-         return s.steps(static_cast<long>(op.nums[0]));
+         return Done{s.steps(static_cast<long>(op.nums[0]))};
        }},
       {"until",
        {Arg::day, Arg::clock},
@@ -47,104 +53,111 @@ const std::vector<OpShape>& specs() {
        [](Game& g, Stepper& s, const ScriptOp& op, std::ostream& err) {
          const int day = static_cast<int>(op.nums[0]);
          const int minute = static_cast<int>(op.nums[1]);
-         if (!s.until(day, minute)) return false;
+         if (!s.until(day, minute)) return Done{false};
          if (g.day != day || g.minute != minute) {
            err << fmt::format(
                "script line {}: until {} {} ended at day {} {}, where a new game began "
                "or the moment had already passed\n",
                op.line, day, fmt_time(minute), g.day, fmt_time(g.minute));
          }
-         return true;
+         return Done{};
        }},
       {"day_end",
        {},
        "day_end",
-       [](Game&, Stepper& s, const ScriptOp&, std::ostream&) { return s.day_ends(1); }},
+       [](Game&, Stepper& s, const ScriptOp&, std::ostream&) { return Done{s.day_ends(1)}; }},
       {"accept_offer",
        {Arg::id},
        "accept_offer ID",
        [](Game& g, Stepper&, const ScriptOp& op, std::ostream&) {
-         return g.accept_offer(id_arg(op, 0)), true;
+         return Done{true, g.accept_offer(id_arg(op, 0))};
        }},
       {"decline_offer",
        {Arg::id},
        "decline_offer ID",
        [](Game& g, Stepper&, const ScriptOp& op, std::ostream&) {
-         return g.decline_offer(id_arg(op, 0)), true;
+         return Done{true, g.decline_offer(id_arg(op, 0))};
        }},
       {"assign_bus",
        {Arg::id, Arg::id},
        "assign_bus CID BID",
        [](Game& g, Stepper&, const ScriptOp& op, std::ostream&) {
-         return g.assign_bus(id_arg(op, 0), id_arg(op, 1)), true;
+         return Done{true, g.assign_bus(id_arg(op, 0), id_arg(op, 1))};
        }},
       {"cancel_contract",
        {Arg::id},
        "cancel_contract CID",
        [](Game& g, Stepper&, const ScriptOp& op, std::ostream&) {
-         return g.cancel_contract(id_arg(op, 0)), true;
+         return Done{true, g.cancel_contract(id_arg(op, 0))};
        }},
       {"buy_bus",
        {Arg::model},
        "buy_bus MODEL",
        [](Game& g, Stepper&, const ScriptOp& op, std::ostream&) {
-         return g.buy_bus(op.key), true;
+         return Done{true, g.buy_bus(op.key)};
        }},
       {"sell_bus",
        {Arg::id},
        "sell_bus BID",
        [](Game& g, Stepper&, const ScriptOp& op, std::ostream&) {
-         return g.sell_bus(id_arg(op, 0)), true;
+         return Done{true, g.sell_bus(id_arg(op, 0))};
        }},
       {"maintain",
        {Arg::id},
        "maintain BID",
        [](Game& g, Stepper&, const ScriptOp& op, std::ostream&) {
-         return g.maintain(id_arg(op, 0)), true;
+         return Done{true, g.maintain(id_arg(op, 0))};
        }},
       {"assign_driver",
        {Arg::id, Arg::id},
        "assign_driver BID DID",
        [](Game& g, Stepper&, const ScriptOp& op, std::ostream&) {
-         return g.assign_driver(id_arg(op, 0), id_arg(op, 1)), true;
+         return Done{true, g.assign_driver(id_arg(op, 0), id_arg(op, 1))};
        }},
       {"hire",
        {Arg::id},
        "hire ID",
        [](Game& g, Stepper&, const ScriptOp& op, std::ostream&) {
-         return g.hire(id_arg(op, 0)), true;
+         return Done{true, g.hire(id_arg(op, 0))};
        }},
       {"fire",
        {Arg::id},
        "fire DID",
        [](Game& g, Stepper&, const ScriptOp& op, std::ostream&) {
-         return g.fire(id_arg(op, 0)), true;
+         return Done{true, g.fire(id_arg(op, 0))};
        }},
       {"driver_talk",
        {Arg::id},
        "driver_talk DID",
        [](Game& g, Stepper&, const ScriptOp& op, std::ostream&) {
-         return g.driver_talk(id_arg(op, 0)), true;
+         return Done{true, g.driver_talk(id_arg(op, 0))};
        }},
       {"unlock_district",
        {Arg::district},
        "unlock_district KEY",
        [](Game& g, Stepper&, const ScriptOp& op, std::ostream&) {
-         return g.unlock_district(op.key), true;
+         return Done{true, g.unlock_district(op.key)};
        }},
       {"advice",
        {},
        "advice",
-       [](Game& g, Stepper&, const ScriptOp&, std::ostream&) { return g.advice(), true; }},
+       [](Game& g, Stepper&, const ScriptOp&, std::ostream&) {
+         g.advice();
+         return Done{};
+       }},
       {"help",
        {},
        "help",
-       [](Game& g, Stepper&, const ScriptOp&, std::ostream&) { return g.help(), true; }},
+       [](Game& g, Stepper&, const ScriptOp&, std::ostream&) {
+         g.help();
+         return Done{};
+       }},
       {"set_speed",
        {Arg::speed},
        "set_speed N",
        [](Game& g, Stepper&, const ScriptOp& op, std::ostream&) {
-         return g.set_speed(static_cast<int>(op.nums[0])), true;
+         g.set_speed(static_cast<int>(op.nums[0]));
+         return Done{};
        }},
       {"save_game",
        {},
@@ -152,12 +165,15 @@ const std::vector<OpShape>& specs() {
        [](Game& g, Stepper&, const ScriptOp& op, std::ostream& err) {
          if (!g.save_game())
            err << fmt::format("script line {}: save_game did not save\n", op.line);
-         return true;
+         return Done{};
        }},
       {"new_game",
        {},
        "new_game",
-       [](Game& g, Stepper&, const ScriptOp&, std::ostream&) { return g.new_game(), true; }},
+       [](Game& g, Stepper&, const ScriptOp&, std::ostream&) {
+         g.new_game();
+         return Done{};
+       }},
   };
   return table;
 }
@@ -283,6 +299,7 @@ std::variant<Script, ScriptError> parse_script(std::istream& in) {
     ScriptOp op;
     op.line = number;
     op.name = std::string(shape->name);
+    for (const std::string_view w : words) op.text += (op.text.empty() ? "" : " ") + std::string(w);
     for (size_t i = 0; i < given; ++i) {
       if (auto problem = read_arg(shape->args[i], words[i + 1], op)) {
         return ScriptError{number, fmt::format("{}: {}", shape->name, *problem)};
@@ -295,10 +312,13 @@ std::variant<Script, ScriptError> parse_script(std::istream& in) {
 }
 
 bool run_script(const Script& script, Game& game, Stepper& stepper, std::ostream& err,
-                const std::function<bool()>& after_op) {
+                const std::function<bool()>& after_op, const RefusalHook& on_refused) {
   for (const ScriptOp& op : script.ops) {
     const OpShape* shape = shape_of(op.name);
-    if (!shape || !shape->run(game, stepper, op, err)) return false;
+    if (!shape) return false;
+    const Done done = shape->run(game, stepper, op, err);
+    if (!done.outcome && on_refused) on_refused(op, done.outcome);
+    if (!done.go_on) return false;
     if (after_op && !after_op()) return false;
   }
   return true;

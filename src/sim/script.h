@@ -23,7 +23,8 @@
 namespace nw::sim {
 
 struct ScriptOp {
-  int line = 0;  // in the file, from 1
+  int line = 0;      // in the file, from 1
+  std::string text;  // the operation and its arguments as written, one blank apart
   std::string name;
   std::vector<long long> nums;  // whole-number arguments, in order
   std::string key;              // a bus model or district key
@@ -41,10 +42,12 @@ struct ScriptError {
 std::variant<Script, ScriptError> parse_script(std::istream& in);
 
 // Runs the operations in order; remarks (a save that failed, an `until` cut
-// short by a new game) go to `err`. `after_op`, when given, runs after each
-// operation. False when it or a stepper hook stopped the run; the operations
-// after that one do not run.
+// short by a new game) go to `err`. `on_refused`, when given, hears of every
+// operation the game refused, after the refusal's own events; `after_op` runs
+// after each operation. False when it or a stepper hook stopped the run; the
+// operations after that one do not run.
+using RefusalHook = std::function<void(const ScriptOp&, const Outcome&)>;
 bool run_script(const Script& script, Game& game, Stepper& stepper, std::ostream& err,
-                const std::function<bool()>& after_op = {});
+                const std::function<bool()>& after_op = {}, const RefusalHook& on_refused = {});
 
 }  // namespace nw::sim

@@ -18,14 +18,21 @@ json line_json(const DialogueLine& l) {
 
 }  // namespace
 
+void TraceWriter::write(const char* event, json extra) {
+  json j{{"day", game_.day}, {"minute", game_.minute}, {"event", event}};
+  j.update(extra);
+  // Texts from a damaged save may not be valid UTF-8; the trace must not
+  // stop the run over it.
+  out_ << j.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+}
+
+void TraceWriter::refused(std::string_view step, const Outcome& outcome) {
+  write("refused",
+        json{{"step", step}, {"kind", to_text(outcome.refusal)}, {"text", outcome.text}});
+}
+
 TraceWriter::TraceWriter(Game& game, std::ostream& out) : game_(game), out_(out) {
-  auto write = [this](const char* event, json extra) {
-    json j{{"day", game_.day}, {"minute", game_.minute}, {"event", event}};
-    j.update(extra);
-    // Texts from a damaged save may not be valid UTF-8; the trace must not
-    // stop the run over it.
-    out_ << j.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
-  };
+  auto write = [this](const char* event, json extra) { this->write(event, std::move(extra)); };
   on_changed_ = game_.changed.connect([write] { write("changed", json::object()); });
   on_say_ = game_.say.connect([write](const std::vector<DialogueLine>& lines) {
     json list = json::array();

@@ -2,10 +2,17 @@
 // compact JSON object a line, stamped with the day and minute it was raised at:
 //   {"day":1,"minute":360,"event":"toast","text":"돈이 부족해요"}
 // `say` and `notify` carry "lines" (speaker name or null, expression, text),
-// `toast` "text", `log_added` "line"; `changed` nothing more.
+// `toast` "text", `log_added` "line"; `changed` nothing more. A script step the
+// game refused adds a record of its own after the refusal's events:
+//   {"day":1,"minute":425,"event":"refused","step":"sell_bus 999","kind":"no_such","text":"그런
+//   버스는 없어요"}
+// with "text" empty for a refusal the player is not told of.
 #pragma once
 
 #include <iosfwd>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "game.h"
 
@@ -19,7 +26,12 @@ class TraceWriter {
   TraceWriter(const TraceWriter&) = delete;
   TraceWriter& operator=(const TraceWriter&) = delete;
 
+  // Marks a script step the game refused.
+  void refused(std::string_view step, const Outcome& outcome);
+
  private:
+  void write(const char* event, nlohmann::ordered_json extra);
+
   Game& game_;
   std::ostream& out_;
   int on_changed_, on_say_, on_toast_, on_notify_, on_log_;

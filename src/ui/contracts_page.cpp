@@ -17,11 +17,6 @@ namespace nw::ui {
 
 namespace {
 
-bool runs_by_calendar(const Contract& c, int d) {
-  if (c.date > 0) return d == c.date;
-  return std::find(c.days.begin(), c.days.end(), weekday(d)) != c.days.end();
-}
-
 // The word that opens the period line of a recurring record. Most types run
 // on weekdays; the airport shuttle runs every day, and a saved company may
 // hold any other set of days, which is then spelled out.
@@ -37,15 +32,6 @@ QString days_word(std::vector<int> days) {
       names.push_back(qs(WEEKDAYS[static_cast<size_t>(d)]));
   if (names.isEmpty()) return QStringLiteral("운행일 없음");
   return QStringLiteral("매주 ") + names.join(QChar(0x00b7));
-}
-
-// An offer as it would be once accepted now: its first day, and a term of
-// at least ten days for a recurring one (as accept_offer sets it).
-Contract as_accepted(const Game& game, const Contract& offer) {
-  Contract c = offer;
-  c.start = game.start_if_accepted(offer);
-  c.end = offer.date == 0 ? std::max(offer.end, c.start + 9) : offer.end;
-  return c;
 }
 
 bool is_offer(const Game& game, const Contract& c) {
@@ -140,8 +126,9 @@ class OfferCard : public RecordCard {
     const int runs = page_._total_runs(o);
     pay_->setText(text("1회 %s  (총 %d회 ≈ %s)", fmt_money(o.pay), runs, fmt_money(o.pay * runs)));
     expires_->setText(text("%d일차까지 응답", o.expires));
-    // Below the reputation the offer asks for, the button says what is missing.
-    const bool can_accept = game_.reputation >= o.min_rep;
+    // Below the reputation the offer asks for, the button says what is missing;
+    // any other refusal is the desk's to answer when it is pressed.
+    const bool can_accept = game_.can_accept_offer(o.id).refusal != Refusal::reputation;
     accept_->setText(can_accept ? QStringLiteral("계약하기") : text("평판 %d 필요", o.min_rep));
     accept_->setEnabled(can_accept);
   }
@@ -257,10 +244,11 @@ QString ContractsPage::_schedule_text(const Contract& c) const {
 }
 
 int ContractsPage::_total_runs(const Contract& c) const {
-  const Contract period = is_offer(game_, c) ? as_accepted(game_, c) : c;
+  // An offer runs over the term it would have if accepted now.
+  const Contract period = is_offer(game_, c) ? game_.as_accepted(c) : c;
   int runs = 0;
   for (int d = period.start; d <= period.end; ++d)
-    if (runs_by_calendar(c, d)) runs += static_cast<int>(c.legs.size());
+    if (game_.runs_on(period, d)) runs += static_cast<int>(c.legs.size());
   return runs;
 }
 
@@ -271,25 +259,9 @@ QStringList ContractsPage::_preview_times(const Contract& c) const {
 }
 
 QString ContractsPage::_preview_conflict(const Contract& c, const Bus& bus) const {
-  for (int d = c.start; d <= c.end; ++d) {
-    if (!game_.runs_on(c, d)) continue;
-    std::vector<TimetableEntry> day = game_.legs_for(bus, d);
-    for (const Leg& l : c.legs)
-      day.push_back(TimetableEntry{c.id, -1, l.time, l.from, l.to, c.pax});
-    std::stable_sort(day.begin(), day.end(), [](const TimetableEntry& a, const TimetableEntry& b) {
-      return a.time < b.time;
-    });
-    for (size_t i = 0; i + 1 < day.size(); ++i) {
-      const TimetableEntry& a = day[i];
-      const TimetableEntry& n = day[i + 1];
-      // Boarding at both ends of the first trip, then the drive to the next pickup.
-      const int free = a.time + Game::BOARD_MIN + game_.est_minutes(a.from, a.to) +
-                       Game::BOARD_MIN + game_.est_minutes(a.to, n.from);
-      if (free > n.time + Game::LATE_OK)
-        return text("%d일 %s→%s", d, fmt_time(a.time), fmt_time(n.time));
-    }
-  }
-  return QString();
+  const std::optional<Clash> clash = game_.clash_if_added(bus, c);
+  if (!clash) return QString();
+  return text("%d일 %s→%s", clash->day, fmt_time(clash->time), fmt_time(clash->next_time));
 }
 
 // ---- the page ----
@@ -325,7 +297,7 @@ void ContractsPage::_show_offer_schedule(int oid) {
   const auto it = std::find_if(game_.offers.begin(), game_.offers.end(),
                                [oid](const Contract& o) { return o.id == oid; });
   if (it == game_.offers.end()) return;
-  const Contract preview = as_accepted(game_, *it);
+  const Contract preview = game_.as_accepted(*it);
   const QString new_times = _preview_times(preview).join(QStringLiteral(", "));
 
   // The dialog's own size leaves this view at least 600 × 540 wherever the

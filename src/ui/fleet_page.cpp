@@ -112,7 +112,7 @@ class BusCard : public CardPanel {
 
     const int64_t cost = game_.maintain_cost(b);
     service_->setText(text("정비 %s", fmt_money(cost)));
-    service_->setEnabled(cost > 0);
+    service_->setEnabled(game_.can_maintain(id_).refusal != Refusal::nothing_to_do);
   }
 
  private:
@@ -134,24 +134,23 @@ class BusCard : public CardPanel {
 class ModelCard : public CardPanel {
  public:
   ModelCard(const Makers& make, Game& game, const BusModel& model)
-      : CardPanel(make.theme, catalogue_color(model.color)), game_(game), price_(model.price) {
+      : CardPanel(make.theme, catalogue_color(model.color)), game_(game), key_(model.key) {
     QHBoxLayout* row = make._row(10);
     list()->addLayout(row);
     row->addWidget(make._wrap(text("%s · %d석\n연료비 km당 %s", model.name, model.seats,
                                    fmt_money(model.fuel)),
                               22, C_TEXT),
                    1, Qt::AlignVCenter);
-    const std::string key(model.key);
     buy_ = make._button(
-        text("%s\n구매", fmt_money(model.price)), [this, key] { game_.buy_bus(key); }, 20);
+        text("%s\n구매", fmt_money(model.price)), [this] { game_.buy_bus(key_); }, 20);
     row->addWidget(buy_, 0, Qt::AlignVCenter);
   }
 
-  void show_money() { buy_->setEnabled(game_.money >= price_); }
+  void show_purchase() { buy_->setEnabled(game_.can_buy_bus(key_).done()); }
 
  private:
   Game& game_;
-  const int64_t price_;
+  const std::string key_;
   Button* buy_;
 };
 
@@ -186,7 +185,7 @@ void FleetPage::build(std::vector<QWidget*>& items) {
   models_.sync(
       BUS_MODELS, [](const BusModel& m) { return m.key; },
       [&](const BusModel& m) { return new ModelCard(make_, game_, m); },
-      [](ModelCard& card, const BusModel&) { card.show_money(); }, items);
+      [](ModelCard& card, const BusModel&) { card.show_purchase(); }, items);
 }
 
 }  // namespace nw::ui

@@ -3,17 +3,12 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVarLengthArray>
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <list>
-#include <optional>
 
-#include "data.h"
 #include "fonts.h"
 #include "game.h"
-#include "map_view.h"
+#include "theme.h"
 
 namespace nw::ui {
 
@@ -40,9 +35,9 @@ struct Palette {
   QColor locked_title = rgba(1, 1, 1, 0.92f);
   QColor locked_text = rgba(1, 1, 1, 0.75f);
   QColor route = rgba(1, 0.6f, 0, 0.9f);
-  QColor place_name = hex("#263238");
+  QColor place_name = C_TEXT;
   QColor place_name_outline = rgba(1, 1, 1, 0.85f);
-  QColor broken = hex("#e53935");
+  QColor broken = C_DANGER;
   QColor no_driver = hex("#9e9e9e");
   QColor halo = hex("#ff9800");
   QColor window_strip = rgba(1, 1, 1, 0.7f);
@@ -104,28 +99,18 @@ QColor bus_color(const Bus& bus) {
   return c.no_driver;  // a model the catalogue lacks: neutral rather than invisible
 }
 
-using Open = std::array<bool, DISTRICTS.size()>;
-
-// True when layout px reach the device by a plain, even scale (and a shift),
-// as they always do on the map: then device-resolution images line up with
-// the device's pixels.
-bool plain_scale(const QTransform& device) {
-  return device.type() <= QTransform::TxScale && device.m11() > 0 && device.m11() == device.m22();
+// Sizes that follow the zoom.
+double place_radius(double zoom) {
+  return std::max(4.0, zoom * 0.42);
+}
+int place_font_size(double zoom) {
+  return std::clamp(whole(zoom * 0.48), 11, 26);
+}
+bool places_named(double zoom) {
+  return zoom >= 16;
 }
 
-// Copies a device-resolution image pixel for pixel, its top-left corner on
-// device pixel `at`, whatever transform the painter holds.
-void blit(QPainter& p, const QImage& image, QPoint at) {
-  const QTransform world = p.worldTransform();
-  // What lies between the world transform and the device: the high-density
-  // scale and the widget's place in its window.
-  const QTransform below_world = world.inverted() * p.deviceTransform();
-  p.setWorldTransform(QTransform::fromTranslate(at.x(), at.y()) * below_world.inverted());
-  p.drawImage(QPointF(0, 0), image);
-  p.setWorldTransform(world);
-}
-
-void draw_tiles(QPainter& p, const MapView& v, int x0, int x1, int y0, int y1) {
+void draw_tiles(QPainter& p, const MapCamera& v, int x0, int x1, int y0, int y1) {
   const double z = v.zoom;
   const double inset = std::max(1.0, z * 0.1);
   const double side = z - 2 * inset;
@@ -142,24 +127,55 @@ void draw_tiles(QPainter& p, const MapView& v, int x0, int x1, int y0, int y1) {
   }
 }
 
-void draw_water(QPainter& p, const MapView& v) {
+// The bounding box of points, grown by `margin` on every side.
+template <typename Points>
+QRectF bounds_of(const Points& points, double margin) {
+  double l = points[0].x(), r = l, t = points[0].y(), b = t;
+  for (const QPointF& q : points) {
+    l = std::min(l, q.x());
+    r = std::max(r, q.x());
+    t = std::min(t, q.y());
+    b = std::max(b, q.y());
+  }
+  return QRectF(l, t, r - l, b - t).adjusted(-margin, -margin, margin, margin);
+}
+
+void draw_water(QPainter& p, const MapCamera& v, const QRectF& area, MapPainter::Terrain how) {
   const double z = v.zoom;
   std::array<QPointF, 21> river;
   size_t n = 0;
   for (int x = -1; x < WORLD_W + 2 && n < river.size(); x += 3) {
     river[n++] = v.to_screen(QPointF(x, 14.6 + 0.7 * std::sin(0.45 * x)));
   }
-  p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(palette().water, z * 0.35, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
-  p.drawPolyline(river.data(), static_cast<int>(n));
+  const double width = z * 0.35;
+  if (bounds_of(river, width + 2).intersects(area)) {
+    size_t from = 0, to = n;
+    if (how == MapPainter::Terrain::strip) {
+      // The segments that reach the strip, and one more on each side for
+      // the joins.
+      const auto reaches = [&](size_t i) {
+        return bounds_of(std::array{river[i], river[i + 1]}, width + 2).intersects(area);
+      };
+      while (from + 1 < n && !reaches(from)) ++from;
+      while (to > from + 2 && !reaches(to - 2)) --to;
+      from = from > 0 ? from - 1 : 0;
+      to = std::min(n, to + 1);
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(palette().water, width, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    p.drawPolyline(river.data() + from, static_cast<int>(to - from));
+  }
 
-  p.setPen(Qt::NoPen);
-  p.setBrush(palette().water);
+  const QPointF lake = v.to_screen(QPointF(30.5, 33.5));
   const double r = z * 2.2;
-  p.drawEllipse(v.to_screen(QPointF(30.5, 33.5)), r, r);
+  if (QRectF(lake - QPointF(r, r), QSizeF(2 * r, 2 * r)).adjusted(-2, -2, 2, 2).intersects(area)) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(palette().water);
+    p.drawEllipse(lake, r, r);
+  }
 }
 
-void draw_grid(QPainter& p, const MapView& v, int x0, int x1, int y0, int y1) {
+void draw_grid(QPainter& p, const MapCamera& v, int x0, int x1, int y0, int y1) {
   const double z = v.zoom;
   const QPen major(palette().grid_major, z * 0.22, Qt::SolidLine, Qt::FlatCap);
   const QPen minor(palette().grid_minor, z * 0.12, Qt::SolidLine, Qt::FlatCap);
@@ -175,16 +191,35 @@ void draw_grid(QPainter& p, const MapView& v, int x0, int x1, int y0, int y1) {
   }
 }
 
-void draw_mountain_marker(QPainter& p, const MapView& v) {
+void draw_mountain_marker(QPainter& p, const MapCamera& v, const QRectF& area) {
   const Point at = loc_pos("mountain");
   const QPointF m = v.to_screen(QPointF(at.x, at.y));
+  const QPointF end = m + QPointF(v.zoom * 0.6, -v.zoom * 0.6);
+  if (!bounds_of(std::array{m, end}, 4).intersects(area)) return;
   QPen pen(palette().mountain, 3, Qt::CustomDashLine, Qt::FlatCap);
   pen.setDashPattern({2.0, 2.0});  // in pen widths: 6 px dashes, 6 px gaps
   p.setPen(pen);
-  p.drawLine(m, m + QPointF(v.zoom * 0.6, -v.zoom * 0.6));
+  p.drawLine(m, end);
 }
 
-void draw_districts(QPainter& p, const MapView& v, const Open& open) {
+// A 2 px outline of r as four bands that do not overlap, each drawn only
+// where it reaches `area`: what a strip of the view needs of a long outline.
+void outline_in(QPainter& p, const QRectF& r, const QColor& color, const QRectF& area) {
+  const QRectF bands[] = {
+      {r.left() - 1, r.top() - 1, r.width() + 2, 2},
+      {r.left() - 1, r.bottom() - 1, r.width() + 2, 2},
+      {r.left() - 1, r.top() + 1, 2, r.height() - 2},
+      {r.right() - 1, r.top() + 1, 2, r.height() - 2},
+  };
+  for (const QRectF& band : bands) {
+    const QRectF part = band & area;
+    if (!part.isEmpty()) p.fillRect(part, color);
+  }
+}
+
+void draw_districts(QPainter& p, const MapCamera& v, const OpenDistricts& open, const QRectF& area,
+                    MapPainter::Terrain how) {
+  const bool strip = how == MapPainter::Terrain::strip;
   const Palette& c = palette();
   const double z = v.zoom;
   const int fs = std::clamp(whole(z * 1.1), 14, 40);
@@ -197,37 +232,43 @@ void draw_districts(QPainter& p, const MapView& v, const Open& open) {
   for (size_t i = 0; i < DISTRICTS.size(); ++i) {
     const District& d = DISTRICTS[i];
     const QRectF r(v.to_screen(QPointF(d.ox, d.oy)), QSizeF(DISTRICT * z, DISTRICT * z));
+    // The outline's half width and its soft edge.
+    const QRectF outline = r.adjusted(-2, -2, 2, 2);
     if (open[i]) {
+      if (!outline.intersects(area)) continue;
+      if (strip) {
+        outline_in(p, r, c.open_outline, area);
+        continue;
+      }
       p.setPen(QPen(c.open_outline, 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
       p.drawRect(r);
       continue;
     }
-    p.fillRect(r, c.veil);
-    p.setPen(QPen(c.locked_outline, 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-    p.drawRect(r);
     const QStringList lines = locked_district_lines(d);
-    for (int k = 0; k < lines.size(); ++k) {
+    std::array<QPointF, 3> at{};
+    QRectF reach = outline;
+    for (int k = 0; k < lines.size() && k < 3; ++k) {
+      const QFontMetricsF& fm = k == 0 ? title_metrics : text_metrics;
+      const double w = fm.horizontalAdvance(lines[k]);
+      at[k] = QPointF(r.center().x() - w / 2, r.center().y() - fs * 1.2 + k * fs * 1.15);
+      // Glyphs may reach a little past their advance and their line.
+      reach |= QRectF(at[k].x() - fs, at[k].y() - 2 * fs, w + 2 * fs, 3 * fs);
+    }
+    if (!reach.intersects(area)) continue;
+    p.fillRect(strip ? r & area : r, c.veil);
+    if (strip) {
+      outline_in(p, r, c.locked_outline, area);
+    } else {
+      p.setPen(QPen(c.locked_outline, 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+      p.drawRect(r);
+    }
+    for (int k = 0; k < lines.size() && k < 3; ++k) {
       const bool first = k == 0;
-      const QFontMetricsF& fm = first ? title_metrics : text_metrics;
-      const double x = r.center().x() - fm.horizontalAdvance(lines[k]) / 2;
-      const double y = r.center().y() - fs * 1.2 + k * fs * 1.15;
       p.setFont(first ? title_font : text_font);
       p.setPen(first ? c.locked_title : c.locked_text);
-      p.drawText(QPointF(x, y), lines[k]);
+      p.drawText(at[k], lines[k]);
     }
   }
-}
-
-void draw_route(QPainter& p, const Game& g, const MapView& v) {
-  const Bus* bus = g.bus_by_id(v.selected);
-  if (!bus || bus->wps.empty()) return;
-  if (bus->state != BusState::move && bus->state != BusState::broken) return;
-  QVarLengthArray<QPointF, 8> line;
-  line.append(v.to_screen(v._bus_pos(*bus)));
-  for (const Point& w : bus->wps) line.append(v.to_screen(QPointF(w.x, w.y)));
-  p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(palette().route, 5, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
-  p.drawPolyline(line.data(), static_cast<int>(line.size()));
 }
 
 // An outlined place name: the text's outline stroked with a round-join pen,
@@ -238,76 +279,178 @@ void outline_text(QPainter& p, const QPainterPath& text) {
   p.fillPath(text, c.place_name);
 }
 
-// Stroking the glyph outlines of every name anew each frame costs tens of
-// milliseconds, far beyond a frame. A name's picture depends only on its text,
-// its size and the device scale, so each is drawn once into an image, with its
-// text origin on a whole device pixel, and then copied pixel for pixel with the
-// origin on the device pixel nearest to where the text starts.
-class NameImages {
- public:
-  struct Name {
-    QImage image;
-    QPoint offset;  // device pixels from the text origin to the image's top-left
-  };
-
-  const Name& get(size_t place, int fs, double k) {
-    auto set = std::find_if(sets_.begin(), sets_.end(),
-                            [&](const Set& s) { return s.fs == fs && s.k == k; });
-    if (set == sets_.end()) {
-      if (sets_.size() >= MAX_SETS) sets_.pop_back();
-      sets_.push_front(Set{fs, k, {}});
-      set = sets_.begin();
-    } else if (set != sets_.begin()) {
-      sets_.splice(sets_.begin(), sets_, set);
-      set = sets_.begin();
-    }
-    std::optional<Name>& name = set->names[place];
-    if (!name) name = make(place_looks()[place].name, fs, k);
-    return *name;
-  }
-
- private:
-  // A pinch passes through a few sizes; keep those, not every size ever seen.
-  static constexpr size_t MAX_SETS = 6;
-  struct Set {
-    int fs;
-    double k;
-    std::array<std::optional<Name>, LOCATIONS.size()> names;
-  };
-
-  static Name make(const QString& text, int fs, double k) {
-    QPainterPath path;
-    path.addText(QPointF(0, 0), game_font(fs), text);
-    // Room for the outline's half width and the antialiased edge.
-    const QRectF box = path.boundingRect().adjusted(-3, -3, 3, 3);
-    const QPoint offset(static_cast<int>(std::floor(box.left() * k)),
-                        static_cast<int>(std::floor(box.top() * k)));
-    const QSize size(static_cast<int>(std::ceil(box.right() * k)) - offset.x(),
-                     static_cast<int>(std::ceil(box.bottom() * k)) - offset.y());
-    Name n{QImage(size, QImage::Format_ARGB32_Premultiplied), offset};
-    n.image.fill(Qt::transparent);
-    QPainter p(&n.image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(-offset);
-    p.scale(k, k);
-    outline_text(p, path);
-    return n;
-  }
-
-  std::list<Set> sets_;
-};
-
-NameImages& name_images() {
-  static NameImages images;
-  return images;
+NameImages::Name make_name(const QString& text, int fs, double k) {
+  QPainterPath path;
+  path.addText(QPointF(0, 0), game_font(fs), text);
+  // Room for the outline's half width and the antialiased edge.
+  const QRectF box = path.boundingRect().adjusted(-3, -3, 3, 3);
+  const QPoint offset(static_cast<int>(std::floor(box.left() * k)),
+                      static_cast<int>(std::floor(box.top() * k)));
+  const QSize size(static_cast<int>(std::ceil(box.right() * k)) - offset.x(),
+                   static_cast<int>(std::ceil(box.bottom() * k)) - offset.y());
+  NameImages::Name n{QImage(size, QImage::Format_ARGB32_Premultiplied), offset};
+  n.image.fill(Qt::transparent);
+  QPainter p(&n.image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.translate(-offset);
+  p.scale(k, k);
+  outline_text(p, path);
+  return n;
 }
 
-void draw_places(QPainter& p, const MapView& v, const Open& open) {
-  const QSizeF size = v.layout_size();
+// Where a place's name starts, in layout px.
+QPointF name_origin(QPointF at, double r, int fs, double advance) {
+  return at + QPointF(-advance / 2, r + fs + 1);
+}
+
+}  // namespace
+
+QColor map_background() {
+  return palette().background;
+}
+
+OpenDistricts open_districts(const Game& game) {
+  OpenDistricts open{};
+  for (size_t i = 0; i < DISTRICTS.size(); ++i) open[i] = game.is_unlocked(DISTRICTS[i].key);
+  return open;
+}
+
+QString _short_money(int64_t won) {
+  if (won >= 100'000'000) return QStringLiteral("%1억").arg(won / 100'000'000);
+  return QStringLiteral("%1만원").arg(won / 10'000);
+}
+
+QStringList locked_district_lines(const District& d) {
+  QStringList terms;
+  if (d.rep > 0) terms.push_back(QStringLiteral("평판 %1").arg(d.rep));
+  if (d.cost > 0) terms.push_back(_short_money(d.cost));
+  return {text_of(d.name), QStringLiteral("잠김 · ") + terms.join(QStringLiteral(" · ")),
+          QStringLiteral("누르면 영업소 개설")};
+}
+
+bool plain_scale(const QTransform& device) {
+  return device.type() <= QTransform::TxScale && device.m11() > 0 && device.m11() == device.m22();
+}
+
+// ---- names ----
+
+NameImages& NameImages::shared() {
+  static NameImages names;
+  return names;
+}
+
+NameImages::Set& NameImages::set(int fs, double k) {
+  auto it = std::find_if(sets_.begin(), sets_.end(),
+                         [&](const Set& s) { return s.fs == fs && s.k == k; });
+  if (it == sets_.end()) {
+    if (sets_.size() >= MAX_SETS) sets_.pop_back();
+    sets_.push_front(Set{fs, k, {}});
+  } else if (it != sets_.begin()) {
+    sets_.splice(sets_.begin(), sets_, it);
+  }
+  return sets_.front();
+}
+
+const NameImages::Name& NameImages::get(size_t place, int fs, double k) {
+  std::optional<Name>& name = set(fs, k).names[place];
+  if (!name) name = make_name(place_looks()[place].name, fs, k);
+  return *name;
+}
+
+qsizetype NameImages::bytes() const {
+  qsizetype n = 0;
+  for (const Set& s : sets_) {
+    for (const auto& name : s.names) {
+      if (name) n += name->image.sizeInBytes();
+    }
+  }
+  return n;
+}
+
+// ---- the passes ----
+
+void MapPainter::terrain(QPainter& p, const MapCamera& v, const OpenDistricts& open,
+                         const QRectF& area, Terrain how) const {
+  p.fillRect(area, palette().background);
+
+  const QPointF a = v.to_world(area.topLeft());
+  const QPointF b = v.to_world(area.bottomRight());
+  const auto range = [](double w, int extent) {
+    return static_cast<int>(std::clamp(w, 0.0, static_cast<double>(extent)));
+  };
+  const int x0 = range(std::floor(a.x()), WORLD_W), x1 = range(std::ceil(b.x()), WORLD_W);
+  const int y0 = range(std::floor(a.y()), WORLD_H), y1 = range(std::ceil(b.y()), WORLD_H);
+
+  draw_tiles(p, v, x0, x1, y0, y1);
+  draw_water(p, v, area, how);
+  draw_grid(p, v, x0, x1, y0, y1);
+  draw_mountain_marker(p, v, area);
+  draw_districts(p, v, open, area, how);
+}
+
+QPolygonF MapPainter::route_line(const Game& g, const MapCamera& v, int selected) {
+  const Bus* bus = g.bus_by_id(selected);
+  if (!bus || bus->wps.empty()) return {};
+  if (bus->state != BusState::move && bus->state != BusState::broken) return {};
+  QPolygonF line;
+  line.reserve(static_cast<qsizetype>(bus->wps.size()) + 1);
+  line.append(v.to_screen(shown_pos(*bus, g.frac)));
+  for (const Point& w : bus->wps) line.append(v.to_screen(QPointF(w.x, w.y)));
+  return line;
+}
+
+void MapPainter::route(QPainter& p, const Game& g, const MapCamera& v, int selected) const {
+  const QPolygonF line = route_line(g, v, selected);
+  if (line.isEmpty()) return;
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(palette().route, 5, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+  p.drawPolyline(line);
+}
+
+bool MapPainter::is_open_place(size_t place, const OpenDistricts& open) {
+  const size_t d = place_looks()[place].district;
+  return d < open.size() && open[d];
+}
+
+PlaceSet MapPainter::places_in_view(const MapCamera& v, const OpenDistricts& open) {
+  PlaceSet shown;
+  const auto& looks = place_looks();
+  for (size_t i = 0; i < looks.size(); ++i) {
+    if (!is_open_place(i, open)) continue;
+    const QPointF at = v.to_screen(looks[i].pos);
+    if (at.x() < -60 || at.y() < -60 || at.x() > v.size.width() + 60 ||
+        at.y() > v.size.height() + 60) {
+      continue;
+    }
+    shown.set(i);
+  }
+  return shown;
+}
+
+QRect MapPainter::place_bounds(size_t place, const MapCamera& v, double k) {
+  const QPointF at = v.to_screen(place_looks()[place].pos);
+  const double r = place_radius(v.zoom);
+  const double border = r + 1;  // the border's outer half
+  QRectF box(at - QPointF(border, border), QSizeF(2 * border, 2 * border));
+  if (places_named(v.zoom)) {
+    // The name's picture: the glyphs' box around the text line, grown by its
+    // outline and its soft edge, as its image is made.
+    const int fs = place_font_size(v.zoom);
+    const QFontMetricsF fm(game_font(fs));
+    const double w = fm.horizontalAdvance(place_looks()[place].name);
+    const QPointF origin = name_origin(at, r, fs, w);
+    const double spare = 4 + fs * 0.25;
+    box |= QRectF(origin.x() - spare, origin.y() - fm.ascent() - spare, w + 2 * spare,
+                  fm.ascent() + fm.descent() + 2 * spare);
+  }
+  return QRectF(box.topLeft() * k, box.bottomRight() * k).toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
+void MapPainter::places(QPainter& p, const MapCamera& v, const PlaceSet& which) {
   const double z = v.zoom;
-  const double r = std::max(4.0, z * 0.42);
-  const bool named = z >= 16;
-  const int fs = std::clamp(whole(z * 0.48), 11, 26);
+  const double r = place_radius(z);
+  const bool named = places_named(z);
+  const int fs = place_font_size(z);
   const QFont font = game_font(fs);
   const QFontMetricsF fm(font);
   const QPen border(Qt::white, 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
@@ -321,30 +464,30 @@ void draw_places(QPainter& p, const MapView& v, const Open& open) {
   p.setBrush(Qt::NoBrush);
   const auto& looks = place_looks();
   for (size_t i = 0; i < looks.size(); ++i) {
+    if (!which.test(i)) continue;
     const PlaceLook& place = looks[i];
-    if (place.district >= open.size() || !open[place.district]) continue;
     const QPointF at = v.to_screen(place.pos);
-    if (at.x() < -60 || at.y() < -60 || at.x() > size.width() + 60 || at.y() > size.height() + 60) {
-      continue;
-    }
     const QRectF square(at - QPointF(r, r), QSizeF(2 * r, 2 * r));
     p.fillRect(square, place.color);
     p.setPen(border);
     p.drawRect(square);
     if (!named) continue;
-    const QPointF origin = at + QPointF(-fm.horizontalAdvance(place.name) / 2, r + fs + 1);
+    const QPointF origin = name_origin(at, r, fs, fm.horizontalAdvance(place.name));
     if (!as_images) {
       QPainterPath text;
       text.addText(origin, font, place.name);
       outline_text(p, text);
       continue;
     }
-    const NameImages::Name& name = name_images().get(i, fs, k);
-    blit(p, name.image, device.map(origin).toPoint() + name.offset);
+    const NameImages::Name& name = names_->get(i, fs, k);
+    // Copied pixel for pixel onto the device pixel nearest the text's start.
+    in_device_pixels(p, [&] {
+      p.drawImage(device.map(origin).toPoint() + name.offset, name.image);
+    });
   }
 }
 
-void draw_buses(QPainter& p, const Game& g, const MapView& v) {
+void MapPainter::buses(QPainter& p, const Game& g, const MapCamera& v, int selected) const {
   const Palette& c = palette();
   const double z = v.zoom;
   const double bw = std::max(14.0, z * 1.1);
@@ -356,9 +499,9 @@ void draw_buses(QPainter& p, const Game& g, const MapView& v) {
   const QFontMetricsF fm(font);
   p.setFont(font);
   for (const Bus& bus : g.buses) {
-    const QPointF at = v.to_screen(v._bus_pos(bus));
+    const QPointF at = v.to_screen(shown_pos(bus, g.frac));
     const QRectF body(at - QPointF(bw / 2, bh / 2), QSizeF(bw, bh));
-    if (bus.id == v.selected) p.fillRect(body.adjusted(-4, -4, 4, 4), c.halo);
+    if (bus.id == selected) p.fillRect(body.adjusted(-4, -4, 4, 4), c.halo);
     // A box with a 2 px white border on its inside edge: the white outer
     // shape, then the fill inset by the border with its corners eased to match.
     p.setPen(Qt::NoPen);
@@ -380,119 +523,23 @@ void draw_buses(QPainter& p, const Game& g, const MapView& v) {
   }
 }
 
-// Background, tiles, river, lake, grid, mountain marker and districts: the
-// parts that change only with the camera and the open districts.
-void draw_terrain(QPainter& p, const MapView& v, const Open& open) {
-  const QSizeF size = v.layout_size();
-  p.fillRect(QRectF(QPointF(0, 0), size), palette().background);
-
-  const QPointF a = v.to_world(QPointF(0, 0));
-  const QPointF b = v.to_world(QPointF(size.width(), size.height()));
-  const auto range = [](double w, int extent) {
-    return static_cast<int>(std::clamp(w, 0.0, static_cast<double>(extent)));
-  };
-  const int x0 = range(std::floor(a.x()), WORLD_W), x1 = range(std::ceil(b.x()), WORLD_W);
-  const int y0 = range(std::floor(a.y()), WORLD_H), y1 = range(std::ceil(b.y()), WORLD_H);
-
-  draw_tiles(p, v, x0, x1, y0, y1);
-  draw_water(p, v);
-  draw_grid(p, v, x0, x1, y0, y1);
-  draw_mountain_marker(p, v);
-  draw_districts(p, v, open);
-}
-
-// The terrain costs several milliseconds of antialiased filling, yet most
-// frames show it unchanged: the camera stands still while the buses move. Once
-// the same terrain is asked for twice in a row it is drawn into an image at
-// device resolution and from then on copied pixel for pixel until the camera,
-// the size, the scale or the open districts change. While the camera moves the
-// terrain is drawn straight onto the map, as an image would not be used again.
-class TerrainImage {
- public:
-  void draw(QPainter& p, const MapView& v, const Open& open) {
-    const QTransform device = p.deviceTransform();
-    if (!plain_scale(device)) {
-      draw_terrain(p, v, open);
-      return;
-    }
-    const Key key{v.layout_size().width(),
-                  v.layout_size().height(),
-                  v.zoom,
-                  v.center.x(),
-                  v.center.y(),
-                  device.m11(),
-                  device.dx(),
-                  device.dy(),
-                  open};
-    if (!(image_key_ && *image_key_ == key)) {
-      if (!(last_key_ && *last_key_ == key)) {
-        last_key_ = key;
-        draw_terrain(p, v, open);
-        return;
-      }
-      render(device, v, open);
-      image_key_ = key;
-    }
-    blit(p, image_, origin_);
-  }
-
- private:
-  struct Key {
-    double w, h, zoom, cx, cy, scale, dx, dy;
-    Open open;
-    bool operator==(const Key&) const = default;
-  };
-
-  void render(const QTransform& device, const MapView& v, const Open& open) {
-    const QRectF area = device.mapRect(QRectF(QPointF(0, 0), v.layout_size()));
-    origin_ =
-        QPoint(static_cast<int>(std::floor(area.left())), static_cast<int>(std::floor(area.top())));
-    const QSize size(static_cast<int>(std::ceil(area.right())) - origin_.x(),
-                     static_cast<int>(std::ceil(area.bottom())) - origin_.y());
-    // The same buffer serves every camera of the same size.
-    if (image_.size() != size) image_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    image_.fill(Qt::transparent);
-    QPainter ip(&image_);
-    ip.setRenderHint(QPainter::Antialiasing);
-    ip.setTransform(device * QTransform::fromTranslate(-origin_.x(), -origin_.y()));
-    draw_terrain(ip, v, open);
-  }
-
-  std::optional<Key> last_key_;
-  std::optional<Key> image_key_;
-  QImage image_;
-  QPoint origin_;
-};
-
-TerrainImage& terrain_images() {
-  static TerrainImage terrain;
-  return terrain;
-}
-
-}  // namespace
-
-QStringList locked_district_lines(const District& d) {
-  QStringList terms;
-  if (d.rep > 0) terms.push_back(QStringLiteral("평판 %1").arg(d.rep));
-  if (d.cost > 0) terms.push_back(MapView::_short_money(d.cost));
-  return {text_of(d.name), QStringLiteral("잠김 · ") + terms.join(QStringLiteral(" · ")),
-          QStringLiteral("누르면 영업소 개설")};
-}
-
-void paint_map(QPainter& p, const Game& g, const MapView& v) {
-  const QSizeF size = v.layout_size();
-  if (size.width() < 50 || size.height() < 50) return;
-  Open open{};
-  for (size_t i = 0; i < DISTRICTS.size(); ++i) open[i] = g.is_unlocked(DISTRICTS[i].key);
+void MapPainter::paint(QPainter& p, const Game& g, const MapCamera& v, int selected) {
+  if (!v.draws()) return;
+  const OpenDistricts open = open_districts(g);
   p.save();
-  // Always antialiased, so the kept terrain and the names match what is drawn
-  // straight whatever the caller's painter was set to.
+  // Always antialiased, so that what is kept matches what is drawn straight
+  // whatever the caller's painter was set to.
   p.setRenderHint(QPainter::Antialiasing);
-  terrain_images().draw(p, v, open);
-  draw_route(p, g, v);
-  draw_places(p, v, open);
-  draw_buses(p, g, v);
+  terrain(p, v, open, QRectF(QPointF(0, 0), v.size));
+  route(p, g, v, selected);
+  places(p, v, places_in_view(v, open));
+  buses(p, g, v, selected);
   p.restore();
+}
+
+void paint_map(QPainter& p, const Game& g, const MapCamera& cam, int selected) {
+  MapPainter painter;
+  painter.paint(p, g, cam, selected);
 }
 
 }  // namespace nw::ui

@@ -14,7 +14,6 @@
 #include "data.h"
 #include "fonts.h"
 #include "game.h"
-#include "map_painter.h"
 
 namespace nw::ui {
 
@@ -23,7 +22,6 @@ namespace {
 constexpr double MAX_ZOOM = 90.0;
 constexpr double FIT_MARGIN = 1.6;  // grid units around the open districts
 constexpr double DRAG_START = 12.0;
-constexpr double JUMP = 3.0;  // a bus farther than this from its last spot is shown at once
 
 // The zoom buttons paint themselves: one look whatever their state, and no
 // style sheet to repolish when the layout scale changes.
@@ -112,7 +110,14 @@ void MapView::set_scale(double s) {
   place_buttons();
   // The layout size changed as a resize would change it.
   if (!_user_moved) fit();
+  mark_opaque();
   update();
+}
+
+void MapView::mark_opaque() {
+  // A map of any real size covers every pixel of itself, so nothing beneath
+  // it needs drawing first; one too small to draw shows what lies beneath.
+  setAttribute(Qt::WA_OpaquePaintEvent, camera().draws());
 }
 
 void MapView::place_buttons() {
@@ -124,13 +129,11 @@ void MapView::place_buttons() {
 }
 
 QPointF MapView::to_screen(QPointF world) const {
-  const QSizeF s = layout_size();
-  return QPointF(s.width() / 2, s.height() / 2) + (world - center) * zoom;
+  return camera().to_screen(world);
 }
 
 QPointF MapView::to_world(QPointF screen) const {
-  const QSizeF s = layout_size();
-  return center + (screen - QPointF(s.width() / 2, s.height() / 2)) / zoom;
+  return camera().to_world(screen);
 }
 
 QRectF MapView::_unlocked_rect() const {
@@ -182,10 +185,7 @@ void MapView::_clamp() {
 }
 
 QPointF MapView::_bus_pos(const Bus& bus) const {
-  const QPointF cur(bus.pos.x, bus.pos.y);
-  const QPointF prev(bus.prev.x, bus.prev.y);
-  if (QLineF(prev, cur).length() > JUMP) return cur;
-  return prev + (cur - prev) * game_.frac;
+  return shown_pos(bus, game_.frac);
 }
 
 void MapView::_tap(QPointF at) {
@@ -216,11 +216,6 @@ void MapView::_tap(QPointF at) {
   }
 }
 
-QString MapView::_short_money(int64_t won) {
-  if (won >= 100'000'000) return QStringLiteral("%1억").arg(won / 100'000'000);
-  return QStringLiteral("%1만원").arg(won / 10'000);
-}
-
 void MapView::step_frame() {
   const int open = static_cast<int>(game_.unlocked.size());
   if (open != _last_unlocked) {
@@ -228,7 +223,21 @@ void MapView::step_frame() {
     _user_moved = false;
     fit();
   }
-  update();
+  // While nothing the map shows changes (the clock stands, no finger moves)
+  // nothing is drawn. A picture shown shifted or scaled while the camera moved
+  // is drawn sharp once the gesture has let go.
+  if (!painted_ || *painted_ != shown() || (!exact_ && !held())) update();
+}
+
+MapView::Shown MapView::shown() const {
+  Shown s{camera(), scale_, size(), selected, open_districts(game_), {}, {}};
+  s.buses.reserve(game_.buses.size());
+  for (const Bus& bus : game_.buses) {
+    s.buses.push_back(
+        {_bus_pos(bus), bus.id, bus.num, bus.driver_id >= 0, bus.state, bus.model});
+  }
+  s.route = MapPainter::route_line(game_, s.camera, selected);
+  return s;
 }
 
 double MapView::_pinch_distance() const {
@@ -245,6 +254,7 @@ bool MapView::touch_event(QTouchEvent* e) {
   if (e->type() == QEvent::TouchCancel) {
     _touches.clear();
     _pinch_d = 0.0;
+    pressed_ = false;
     return false;
   }
   // A new sequence on this control: a finger of an earlier one whose release
@@ -353,11 +363,13 @@ void MapView::mousePressEvent(QMouseEvent* e) {
   _press_pos = layout_pos(e->position());
   last_pos_ = _press_pos;
   _dragging = false;
+  pressed_ = true;
 }
 
 void MapView::mouseReleaseEvent(QMouseEvent* e) {
   e->accept();
   if (e->button() != Qt::LeftButton) return;
+  pressed_ = false;
   if (!_dragging && _touches.size() <= 1) _tap(layout_pos(e->position()));
 }
 
@@ -387,13 +399,35 @@ void MapView::wheelEvent(QWheelEvent* e) {
 void MapView::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   if (!_user_moved) fit();
+  mark_opaque();
 }
 
-void MapView::paintEvent(QPaintEvent*) {
+void MapView::hideEvent(QHideEvent* e) {
+  QWidget::hideEvent(e);
+  // A release that comes while hidden never reaches us.
+  pressed_ = false;
+}
+
+void MapView::paintEvent(QPaintEvent* e) {
+  const Shown now = shown();
+  // A camera that changed since the last drawing, or a gesture still going
+  // on, is on its way: the kept picture may be shown shifted or scaled.
+  const bool moving = held() || !painted_ || painted_->camera != now.camera ||
+                      painted_->scale != now.scale;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.scale(scale_, scale_);
-  paint_map(p, game_, *this);
+  layers_.paint(p, game_, now.camera, selected, moving);
+  p.end();
+  if ((visibleRegion() - e->region()).isEmpty()) {
+    exact_ = layers_.exact();
+  } else {
+    // Something above the map asked for a part of it. If the map had changed
+    // since its last drawing, the rest of it must catch up.
+    exact_ = exact_ && layers_.exact();
+    if (painted_ != now) update();
+  }
+  painted_ = now;
 }
 
 }  // namespace nw::ui

@@ -1,15 +1,21 @@
 // The city map: camera, gestures, bus selection, locked-district taps, and the
-// drawing of the whole city every frame. Works in layout pixels inside: the
-// owner's scale turns them into logical pixels.
+// drawing of the city whenever what it shows has changed. Works in layout
+// pixels inside: the owner's scale turns them into logical pixels.
 #pragma once
 
 #include <QPointF>
+#include <QPolygonF>
 #include <QSizeF>
 #include <QWidget>
 #include <array>
-#include <map>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "map_camera.h"
+#include "map_layers.h"
+#include "map_painter.h"
 
 class QAbstractButton;
 class QTouchEvent;
@@ -40,17 +46,20 @@ class MapView : public QWidget {
   void _clamp();
   QPointF _bus_pos(const Bus& bus) const;
   void _tap(QPointF at);
-  static QString _short_money(int64_t won);
 
   // The per-frame step: refits when the number of open districts changed, then
-  // asks for a redraw.
+  // asks for a redraw when what the map shows changed since it was last
+  // drawn, or to draw sharp what it showed shifted or scaled while moving.
   void step_frame();
   void set_scale(double s);
   double scale() const;
 
   // The control's size in layout pixels: what the camera and the drawing see.
   QSizeF layout_size() const;
+  MapCamera camera() const { return {layout_size(), zoom, center}; }
   const Game& game() const { return game_; }
+  // The bytes of the pictures the map keeps between frames.
+  qsizetype kept_bytes() const { return layers_.kept_bytes(); }
 
  signals:
   void bus_selected(int id);
@@ -60,6 +69,7 @@ class MapView : public QWidget {
   bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
@@ -72,7 +82,31 @@ class MapView : public QWidget {
   bool touch_event(QTouchEvent* e);
   void native_gesture(QNativeGestureEvent* e);
   void place_buttons();
+  void mark_opaque();
   QPointF layout_pos(QPointF logical) const { return logical / scale_; }
+  // A finger or the primary button is down on the map: a gesture may go on.
+  bool held() const { return pressed_ || _touches.size() >= 2; }
+
+  // What a drawing of the map shows, to tell whether it must be drawn again.
+  struct BusMark {
+    QPointF at;
+    int id, num;
+    bool driver;
+    BusState state;
+    std::string model;
+    bool operator==(const BusMark&) const = default;
+  };
+  struct Shown {
+    MapCamera camera;
+    double scale;
+    QSize size;
+    int selected;
+    OpenDistricts open;
+    std::vector<BusMark> buses;
+    QPolygonF route;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown shown() const;
 
   const Game& game_;
   double scale_ = 1.0;
@@ -84,7 +118,11 @@ class MapView : public QWidget {
   QPointF last_pos_;  // pointer position of the last press or motion, for the pan delta
   bool _dragging = false;
   int _last_unlocked = -1;
+  bool pressed_ = false;
   std::array<QAbstractButton*, 3> buttons_{};
+  MapLayers layers_;
+  std::optional<Shown> painted_;  // what the last drawing showed
+  bool exact_ = true;             // the view shows what a straight drawing would
 };
 
 }  // namespace nw::ui

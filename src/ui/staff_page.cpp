@@ -19,9 +19,6 @@ namespace {
 const QColor MANAGER_ACCENT{0x28, 0x35, 0x93};
 const QColor ADVICE_BUTTON{0x39, 0x49, 0xab};
 
-// From this fatigue on a driver looks and is reported worn out.
-constexpr double TIRED = 70.0;
-
 }  // namespace
 
 // The manager, who looks over the company when asked.
@@ -70,7 +67,7 @@ class DistrictCard : public CardPanel {
     const QString second =
         open ? QStringLiteral("영업 중") : text("평판 %d · 개설비 %s", d.rep, fmt_money(d.cost));
     text_->setText(qs(d.name) + QLatin1Char('\n') + second);
-    open_->setEnabled(game_.unlock_block_reason(d.key).empty());
+    open_->setEnabled(game_.can_unlock_district(d.key).done());
     set_shown(open_, !open);
   }
 
@@ -118,7 +115,7 @@ class DriverCard : public PersonCard {
       : DriverCard(make, game, d, make._portrait(d, 100, QStringLiteral("normal"))) {}
 
   void show_driver(const Driver& d) {
-    const bool tired = d.fatigue >= TIRED;
+    const bool tired = game_.is_tired(d);
     const Bus* bus = game_.bus_of_driver(d.id);
     show_person_and_pay(d, tired ? QStringLiteral("tired") : QStringLiteral("normal"),
                         text("일당 %s · %s", fmt_money(d.salary),
@@ -163,7 +160,7 @@ class CandidateCard : public PersonCard {
     const int64_t fee = game_.hire_fee(d);
     show_person_and_pay(d, QStringLiteral("normal"),
                         text("일당 %s · 채용비 %s", fmt_money(d.salary), fmt_money(fee)));
-    hire_->setEnabled(game_.money >= fee);
+    hire_->setEnabled(game_.can_hire(d.id).done());
   }
 
  private:

@@ -44,6 +44,35 @@ TEST(Clock, TimeAndWeekday) {
   EXPECT_EQ(weekday_name(7), "일");
 }
 
+TEST(Catalogue, EveryContractTypeSaysHowItsWorkIsMade) {
+  std::set<std::string_view> keys;
+  for (const ContractType& t : CONTRACT_TYPES) {
+    SCOPED_TRACE(t.key);
+    EXPECT_TRUE(keys.insert(t.key).second);
+    EXPECT_EQ(find_type(t.key), &t);
+    EXPECT_NE(t.legs, nullptr);
+    EXPECT_GE(t.pax_min, 1);
+    EXPECT_LE(t.pax_min, t.pax_max);
+    // A recurring type runs on some weekdays; a dated one on its day alone.
+    EXPECT_EQ(t.day == OfferDay::recurring, !t.days.empty());
+    for (int d : t.days) {
+      EXPECT_GE(d, 0);
+      EXPECT_LT(d, 7);
+    }
+    // The title takes the organisation, then the name.
+    const std::string_view title = t.client_title;
+    const size_t first = title.find("{}");
+    ASSERT_NE(first, std::string_view::npos);
+    EXPECT_NE(title.find("{}", first + 2), std::string_view::npos);
+    EXPECT_EQ(title.find('{', title.find("{}", first + 2) + 2), std::string_view::npos);
+    EXPECT_FALSE(t.accept_line.empty());
+    EXPECT_GT(t.late_rep, 0.0);
+  }
+  // Children's safety costs the most when late.
+  EXPECT_EQ(find_type("school")->late_rep, 3.0);
+  EXPECT_EQ(find_type("commute")->late_rep, LATE_REP_LOSS);
+}
+
 TEST(Catalogue, EveryPlaceLiesInsideItsDistrict) {
   std::set<std::string_view> keys;
   for (const Location& l : LOCATIONS) {

@@ -29,6 +29,101 @@ TEST(ConflictText, ExplainsTheFirstClashWithTheWholeLateness) {
   // 450 + 5 + 33 + 5 + 38 = 531, an hour and a minute after 07:50.
   EXPECT_EQ(co.g.conflict_text(*co.g.bus_by_id(bid)),
             "오늘(월) 07:30 운행 끝나고 07:50 출발에 못 맞춰요 (약 61분 지각)");
+  EXPECT_EQ(co.g.first_clash(*co.g.bus_by_id(bid)), (Clash{1, 450, 470, 61}));
+}
+
+TEST(ClashRule, MoreThanTenMinutesLateWithTheSlackOnTop) {
+  // After apt1 → co2 at 07:30 the bus is free at 450 + 5 + 33 + 5 = 493 at co2.
+  const Leg first{"apt1", "co2", 450};
+  struct Case {
+    Leg next;
+    int slack;
+    int late;
+    bool clash;
+  };
+  for (const Case& k : std::vector<Case>{
+           {{"co2", "apt2", 483}, 0, 10, false},
+           {{"co2", "apt2", 483}, 1, 10, true},
+           {{"co2", "apt2", 482}, 0, 11, true},
+           {{"co2", "apt2", 600}, 0, -107, false},
+           {{"apt1", "co2", 450}, 0, 76, true},  // on to apt1 from co2 takes 33 more
+       }) {
+    Company co;
+    EXPECT_EQ(co.g.lateness_after(first, k.next), k.late) << k.next.time;
+    EXPECT_EQ(co.g.trips_clash(first, k.next, k.slack), k.clash) << k.next.time << " " << k.slack;
+  }
+}
+
+TEST(ClashIfAdded, MergesTheContractIntoTheBusOverItsWholeTerm) {
+  // The bus has a weekday commute at 07:30; the new work is a school run at
+  // 07:50 that it cannot reach after it.
+  struct Case {
+    const char* what;
+    int start, end;
+    std::vector<int> days;
+    std::optional<Clash> clash;
+  };
+  for (const Case& k : std::vector<Case>{
+           {"from its first day", 3, 12, {0, 1, 2, 3, 4}, Clash{3, 450, 470, 61}},
+           {"on the days it runs", 1, 14, {3}, Clash{4, 450, 470, 61}},
+           {"only weekends", 1, 14, {5, 6}, std::nullopt},
+           {"past the bus's own term", 15, 20, {0, 1, 2, 3, 4}, std::nullopt},
+       }) {
+    SCOPED_TRACE(k.what);
+    Company co;
+    const int bid = co.bus_with_driver().id;
+    co.contract({{"apt1", "co2", 450}}, bid);
+    co.contract({{"apt1", "co2", 450}}, -1);  // not this bus's
+    Contract added = co.offer({{"apt3", "school1", 470}}, "school");
+    added.start = k.start;
+    added.end = k.end;
+    added.days = k.days;
+    EXPECT_EQ(co.g.clash_if_added(*co.g.bus_by_id(bid), added), k.clash);
+  }
+}
+
+TEST(ClashIfAdded, ScansAsAsked) {
+  Company co;
+  const int bid = co.bus_with_driver().id;
+  // Two trips the bus already cannot chain, and a new one before them from
+  // which it just reaches the first: 412 + 5 + 38 + 5 is 10 minutes after 07:30.
+  co.contract({{"apt1", "co2", 450}}, bid);
+  co.contract({{"apt3", "school1", 470}}, bid);
+  Contract added = co.offer({{"apt2", "apt1", 412}});
+  const Bus& bus = *co.g.bus_by_id(bid);
+
+  // The preview counts every pair of the merged day, the bus's own too.
+  EXPECT_EQ(co.g.clash_if_added(bus, added), (Clash{1, 450, 470, 61}));
+
+  std::vector<const Contract*> on_bus{&co.g.contracts[0]};
+  EXPECT_EQ(co.g.clash_if_added(on_bus, added, ClashScan{1, 14}), std::nullopt);
+  EXPECT_EQ(co.g.clash_if_added(on_bus, added, ClashScan{1, 14, 1}), (Clash{1, 412, 450, 10}));
+  EXPECT_EQ(co.g.clash_if_added(on_bus, added, ClashScan{2, 2, 1}), (Clash{2, 412, 450, 10}));
+  EXPECT_EQ(co.g.clash_if_added(on_bus, added, ClashScan{6, 7, 1}), std::nullopt);
+
+  // Only the pairs with a new trip, when asked: the bus's own clash is left out.
+  on_bus.push_back(&co.g.contracts[1]);
+  EXPECT_EQ(co.g.clash_if_added(on_bus, added, ClashScan{1, 14, 0, true}), std::nullopt);
+  // A contract already on the bus is weighed as the one being added, not twice.
+  on_bus.push_back(&added);
+  EXPECT_EQ(co.g.clash_if_added(on_bus, added, ClashScan{1, 14, 0, true}), std::nullopt);
+}
+
+TEST(TooLateToday, AnHourBeforeTheFirstPickup) {
+  struct Case {
+    int minute;
+    int time;
+    bool late;
+  };
+  for (const Case& k : std::vector<Case>{{390, 450, false},
+                                         {391, 450, true},
+                                         {0, 59, true},
+                                         {0, 60, false},
+                                         {1400, 1439, true}}) {
+    Company co;
+    co.g.minute = k.minute;
+    EXPECT_EQ(co.g.too_late_today(k.time), k.late) << k.minute << " " << k.time;
+  }
 }
 
 TEST(ConflictText, ToleratesTenMinutesOfLatenessButNotEleven) {
@@ -99,6 +194,9 @@ TEST(AcceptOffer, FixesTheTermFromTheMomentOfAcceptance) {
     o.end = k.offer_end;
     const int id = o.id;
     EXPECT_EQ(co.g.start_if_accepted(o), k.start) << k.day << " " << k.minute;
+    const Contract preview = co.g.as_accepted(o);
+    EXPECT_EQ(preview.start, k.start);
+    EXPECT_EQ(preview.end, k.end);
     co.g.accept_offer(id);
     const Contract* c = co.g.contract_by_id(id);
     ASSERT_NE(c, nullptr);
@@ -138,6 +236,32 @@ TEST(AcceptOffer, SaysWhoWillDriveAndWhenTheFirstRunIs) {
   EXPECT_EQ(lines[2].who, co.g.manager);
   EXPECT_EQ(lines[2].expr, "normal");
   EXPECT_EQ(lines[2].text, "1호차에 배차해 뒀어요. [계약] 탭에서 바꿀 수 있어요.");
+}
+
+TEST(AcceptOffer, TheClientSpeaksTheLineOfTheType) {
+  struct Case {
+    const char* type;
+    const char* line;
+  };
+  for (const Case& k : std::vector<Case>{
+           {"commute", "직원들 출퇴근 잘 부탁드립니다. 지각하면 저 부장님한테 혼나요!"},
+           {"school", "아이들 안전이 제일입니다. 시간 꼭 지켜 주세요."},
+           {"academy", "수업 끝나고 아이들 집까지 잘 부탁해요~"},
+           {"event", "행사 당일 손님이 많을 거예요. 잘 부탁드립니다!"},
+           {"club", "주말 산행 갑니다! 회원들이 기대가 커요, 허허."},
+           {"campus", "학생들 통학 잘 부탁드려요. 1교시 지각하면 학점이 걸려 있어서요!"},
+           {"tour", "주말 관광객들 모시고 갑니다. 즐거운 여행 되게 해 주세요!"},
+           {"airport", "비행기 시간은 절대 놓치면 안 됩니다. 매일 잘 부탁드립니다."},
+       }) {
+    Company co;
+    co.g.reputation = 100;
+    Contract o = co.offer({{"apt1", "co2", 600}}, k.type, 20, 100000, 3);
+    co.g.offers.push_back(o);
+    co.g.accept_offer(o.id);
+    ASSERT_EQ(co.said.size(), 1u) << k.type;
+    EXPECT_EQ(co.said[0][0].who, o.client);
+    EXPECT_EQ(co.said[0][0].text, k.line);
+  }
 }
 
 TEST(AcceptOffer, RefusesWithoutTheReputationAndKeepsTheOffer) {
@@ -180,6 +304,9 @@ TEST(AcceptOffer, AOneDayOfferThatCanNoLongerBeServedIsRemoved) {
     Contract o = co.offer({{"station", "venue", k.first_leg}, {"venue", "station", 100}}, "event",
                           30, 100000, k.date);
     co.g.offers.push_back(o);
+    EXPECT_EQ(co.g.offer_lapsed(o), !k.accepted) << k.minute << " " << k.date;
+    // A one-day offer keeps its day once accepted.
+    EXPECT_EQ(co.g.as_accepted(o), o);
     co.g.accept_offer(o.id);
     EXPECT_TRUE(co.g.offers.empty());
     EXPECT_EQ(co.changes, 1);

@@ -114,8 +114,9 @@ TEST(SellBus, RefusesABusOnTheRoadOrOneThatDoesNotExist) {
   const Books before = books(co.g);
   co.g.sell_bus(bid);
   co.g.sell_bus(9999);
-  EXPECT_EQ(co.toasts, (std::vector<std::string>{"운행 중인 버스는 팔 수 없어요",
-                                                 "운행 중인 버스는 팔 수 없어요"}));
+  // Each says its own reason: a bus that is not there is not "on the road".
+  EXPECT_EQ(co.toasts,
+            (std::vector<std::string>{"운행 중인 버스는 팔 수 없어요", "그런 버스는 없어요"}));
   EXPECT_TRUE(books(co.g) == before);
   EXPECT_EQ(co.changes, 0);
 }

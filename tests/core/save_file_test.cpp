@@ -17,6 +17,7 @@
 
 #include "company.h"
 #include "data.h"
+#include "field_count.h"
 #include "scratch_dir.h"
 
 namespace nw {
@@ -108,8 +109,35 @@ TEST(SaveFile, SavesLoadsAndSavesTheSameText) {
 
   // The load adds its own log line; without it the file is the same again.
   other.g.logs.pop_back();
+  EXPECT_TRUE(test::books(other.g) == test::books(m.g));
   ASSERT_TRUE(other.g.save_game());
   EXPECT_EQ(test::read_text(other.g.save_path), first);
+}
+
+// The company's keys are counted against its fields when the game is built (a
+// field without a key does not compile); here the counting itself, and that
+// every field reaches the file.
+TEST(SaveFile, EveryFieldOfTheCompanyHasItsKey) {
+  struct One {
+    int a;
+  };
+  struct Mixed {
+    int64_t a = 0;
+    std::vector<Bus> b;
+    std::string c = "x";
+    std::optional<int> d;
+    Point e;  // an aggregate itself: one field, not two
+    Job f;
+  };
+  static_assert(field_count<One>() == 1);
+  static_assert(field_count<Mixed>() == 6);
+
+  test::ScratchDir dir;
+  MidDay m;
+  m.g.save_path = dir.file("save.json");
+  ASSERT_TRUE(m.g.save_game());
+  const json j = json::parse(test::read_text(m.g.save_path));
+  EXPECT_EQ(j.size(), field_count<CompanyState>() + 1) << "the fields and \"v\"";
 }
 
 TEST(SaveFile, WritesTheLayoutOfEveryRecord) {

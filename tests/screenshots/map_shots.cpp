@@ -1,6 +1,8 @@
 // The city map fitted to one and to six open districts, in a portrait and a
 // landscape map area and at half layout scale, with buses in every state the
 // map shows: moving with its route (selected), broken, boarding, idle, driverless.
+// Each picture is the map's second drawing: the first is drawn straight, the
+// second from the picture the map keeps, and both must look the same.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -84,6 +86,7 @@ void shoot(const std::vector<std::string>& open, const std::vector<Placed>& flee
     view.resize(size.w, size.h);
     view.step_frame();
     view.selected = selected;
+    view.grab();
     nw::shots::save(view, QString::fromStdString(name + "_" + size.suffix));
   }
 }
@@ -105,6 +108,7 @@ TEST(MapShots, ZoomedIn) {
   view.step_frame();
   view.selected = selected;
   view._zoom_by(2.5, view.to_screen({9, 12}));
+  view.grab();
   nw::shots::save(view, QStringLiteral("map_d1_zoomed"));
 }
 

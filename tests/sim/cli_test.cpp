@@ -15,8 +15,8 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-Outcome sim(const ScratchDir& dir, const std::vector<std::string>& args,
-            const std::map<std::string, std::optional<std::string>>& env = {}) {
+Exited sim(const ScratchDir& dir, const std::vector<std::string>& args,
+           const std::map<std::string, std::optional<std::string>>& env = {}) {
   return run_program(NW_SIM_BINARY, args, dir, env);
 }
 
@@ -44,7 +44,7 @@ std::vector<json> day_ends(const std::vector<std::string>& lines) {
 TEST(Runner, FreshSavePrintsNewGameThenOneLinePerDayEnd) {
   ScratchDir dir;
   const std::string save = dir.file("save.json");
-  const Outcome o = sim(dir, {"--save", save, "--days", "3", "--seed", "7"});
+  const Exited o = sim(dir, {"--save", save, "--days", "3", "--seed", "7"});
   ASSERT_EQ(o.status, 0) << o.err;
   const auto lines = lines_of(o.out);
   ASSERT_EQ(lines.size(), 4u) << o.out;
@@ -55,7 +55,7 @@ TEST(Runner, FreshSavePrintsNewGameThenOneLinePerDayEnd) {
   EXPECT_EQ(load(save)["day"], 4);
 
   // The next run takes the company over from its save.
-  const Outcome again = sim(dir, {"--save", save, "--days", "2"});
+  const Exited again = sim(dir, {"--save", save, "--days", "2"});
   ASSERT_EQ(again.status, 0) << again.err;
   const auto more = lines_of(again.out);
   ASSERT_EQ(more.size(), 2u) << again.out;
@@ -65,7 +65,7 @@ TEST(Runner, FreshSavePrintsNewGameThenOneLinePerDayEnd) {
 
 TEST(Runner, DaysZeroStartsAndSavesOnly) {
   ScratchDir dir;
-  const Outcome o = sim(dir, {"--save", dir.file("s.json"), "--days", "0"});
+  const Exited o = sim(dir, {"--save", dir.file("s.json"), "--days", "0"});
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out, "NEW_GAME\n");
   EXPECT_EQ(load(dir.file("s.json"))["minute"], 360);
@@ -91,7 +91,7 @@ TEST(Runner, FindsItsSaveAsTheGameDoes) {
     if (k.bus_save) env["BUS_SAVE"] = k.bus_save->empty() ? "" : dir.file(*k.bus_save);
     std::vector<std::string> args{"--days", "0"};
     if (k.flag) args.insert(args.end(), {"--save", dir.file(*k.flag)});
-    const Outcome o = sim(dir, args, env);
+    const Exited o = sim(dir, args, env);
     ASSERT_EQ(o.status, 0) << o.err;
 
     std::vector<fs::path> saves;
@@ -132,7 +132,7 @@ TEST(Runner, RefusesBadArgumentsBeforeTouchingAnything) {
   for (const auto& args : cases) {
     std::vector<std::string> full{"--save", save};
     full.insert(full.end(), args.begin(), args.end());
-    const Outcome o = sim(dir, full);
+    const Exited o = sim(dir, full);
     const std::string shown = args.empty() ? "" : args[0] + (args.size() > 1 ? " " + args[1] : "");
     EXPECT_EQ(o.status, 2) << shown;
     EXPECT_EQ(o.out, "") << shown;
@@ -143,11 +143,11 @@ TEST(Runner, RefusesBadArgumentsBeforeTouchingAnything) {
 
 TEST(Runner, HelpNamesEveryOption) {
   ScratchDir dir;
-  const Outcome o = sim(dir, {"--help"});
+  const Exited o = sim(dir, {"--help"});
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, "");
   for (const char* option : {"--save", "--days", "--seed", "--autopilot", "--check", "--script",
-                             "--trace", "--help", "BUS_SAVE"}) {
+                             "--trace", "--help", "BUS_SAVE", "\"refused\""}) {
     EXPECT_NE(o.err.find(option), std::string::npos) << option;
   }
 }
@@ -165,7 +165,7 @@ TEST(Runner, BadScriptLineStopsEverythingWithItsNumber) {
   for (const Case& k : cases) {
     ScratchDir dir;
     const std::string save = dir.file("save.json");
-    const Outcome o = sim(dir, {"--save", save, "--script", dir.write("s.txt", k.script)});
+    const Exited o = sim(dir, {"--save", save, "--script", dir.write("s.txt", k.script)});
     EXPECT_EQ(o.status, 2) << k.script;
     EXPECT_NE(o.err.find(k.line), std::string::npos) << o.err;
     EXPECT_EQ(o.out, "") << "the game was not even started";
@@ -190,7 +190,7 @@ TEST(Runner, ScriptAcceptsAnOfferAndTheTraceTellsIt) {
   const std::string trace = dir.file("trace.jsonl");
   const std::string script = dir.write(
       "s.txt", "# take the commute\naccept_offer " + std::to_string(offer) + "\nstep 45\n");
-  const Outcome o = sim(dir, {"--save", save, "--script", script, "--trace", trace, "--seed", "1"});
+  const Exited o = sim(dir, {"--save", save, "--script", script, "--trace", trace, "--seed", "1"});
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out, "") << "a loaded game prints nothing until a day end";
 
@@ -243,8 +243,8 @@ TEST(Runner, TraceCarriesToastsAndNotices) {
     c.contract({{"apt1", "co2", 361}, {"co2", "apt1", 1080}});  // no bus: missed at 07:47
   });
   const std::string trace = dir.file("t.jsonl");
-  const Outcome o = sim(dir, {"--save", save, "--trace", trace, "--script",
-                              dir.write("s.txt", "buy_bus mini\nstep 50\n")});
+  const Exited o = sim(dir, {"--save", save, "--trace", trace, "--script",
+                             dir.write("s.txt", "buy_bus mini\nstep 50\n")});
   ASSERT_EQ(o.status, 0) << o.err;
   bool toast = false, notice = false;
   for (const std::string& l : lines_of(read_text(trace))) {
@@ -259,6 +259,58 @@ TEST(Runner, TraceCarriesToastsAndNotices) {
   EXPECT_TRUE(notice) << read_text(trace);
 }
 
+TEST(Runner, TraceMarksEachRefusedStepAfterItsToast) {
+  ScratchDir dir;
+  int bus = -1;
+  const std::string save = hand_made_save(dir, [&](Company& c) {
+    c.g.money = 100;
+    bus = c.bus().id;
+  });
+  const std::string trace = dir.file("t.jsonl");
+  const Exited o = sim(dir, {"--save", save, "--trace", trace, "--script",
+                             dir.write("s.txt",
+                                       "sell_bus 999\n"
+                                       "buy_bus   large\n"
+                                       "decline_offer 999\n"
+                                       "set_speed 2\n"
+                                       "sell_bus " +
+                                           std::to_string(bus) + "\n")});
+  ASSERT_EQ(o.status, 0) << o.err;
+  std::vector<std::string> told;
+  for (const std::string& l : lines_of(read_text(trace))) {
+    const json e = json::parse(l);
+    if (e["event"] == "toast" || e["event"] == "refused" || e["event"] == "changed") {
+      json kept = e;
+      kept.erase("day");
+      kept.erase("minute");
+      told.push_back(kept.dump());
+    }
+  }
+  // The load's own `changed` comes first; the sale that went through adds
+  // its `changed` and no mark.
+  EXPECT_EQ(
+      told,
+      (std::vector<std::string>{
+          R"({"event":"changed"})",
+          R"({"event":"toast","text":"그런 버스는 없어요"})",
+          R"({"event":"refused","kind":"no_such","step":"sell_bus 999","text":"그런 버스는 없어요"})",
+          R"({"event":"toast","text":"돈이 부족해요"})",
+          R"({"event":"refused","kind":"money","step":"buy_bus large","text":"돈이 부족해요"})",
+          R"({"event":"changed"})",
+          R"({"event":"refused","kind":"no_such","step":"decline_offer 999","text":""})",
+          R"({"event":"changed"})",
+      }))
+      << read_text(trace);
+
+  // The record keeps the order every trace line has: day, minute, event first.
+  const std::string text = read_text(trace);
+  EXPECT_NE(
+      text.find(
+          R"({"day":1,"minute":360,"event":"refused","step":"sell_bus 999","kind":"no_such",)"),
+      std::string::npos)
+      << text;
+}
+
 TEST(Runner, CheckStopsAtTheFirstBrokenInvariant) {
   ScratchDir dir;
   const std::string save = hand_made_save(dir, [](Company& c) {
@@ -267,14 +319,14 @@ TEST(Runner, CheckStopsAtTheFirstBrokenInvariant) {
     c.bus_with_driver();
     c.g.drivers[0].fatigue = 150;
   });
-  const Outcome o = sim(dir, {"--save", save, "--check", "--days", "1"});
+  const Exited o = sim(dir, {"--save", save, "--check", "--days", "1"});
   EXPECT_EQ(o.status, 3);
   EXPECT_NE(o.err.find("fatigue"), std::string::npos) << o.err;
   EXPECT_NE(o.err.find("day 5 at 10:00"), std::string::npos) << o.err;
   EXPECT_EQ(o.out, "");
 
   // Unchecked, the same company runs its day.
-  const Outcome unchecked = sim(dir, {"--save", save, "--days", "1"});
+  const Exited unchecked = sim(dir, {"--save", save, "--days", "1"});
   EXPECT_EQ(unchecked.status, 0) << unchecked.err;
   EXPECT_EQ(day_ends(lines_of(unchecked.out)).size(), 1u);
 }
@@ -286,7 +338,7 @@ TEST(Runner, BankruptcyGoesOnCountingDays) {
     c.g.money = -4'900'000;
     c.bus_with_driver();  // a day's wages and insurance push it under -5,000,000
   });
-  const Outcome o = sim(dir, {"--save", save, "--days", "2", "--check"});
+  const Exited o = sim(dir, {"--save", save, "--days", "2", "--check"});
   ASSERT_EQ(o.status, 0) << o.err;
   const auto lines = lines_of(o.out);
   ASSERT_EQ(lines.size(), 2u) << o.out;
@@ -297,7 +349,7 @@ TEST(Runner, BankruptcyGoesOnCountingDays) {
 
 TEST(Runner, FailedSaveIsReported) {
   ScratchDir dir;
-  const Outcome o = sim(dir, {"--save", dir.file("no/such/folder/save.json"), "--days", "0"});
+  const Exited o = sim(dir, {"--save", dir.file("no/such/folder/save.json"), "--days", "0"});
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.err.find("could not be saved"), std::string::npos) << o.err;
 }
@@ -305,7 +357,7 @@ TEST(Runner, FailedSaveIsReported) {
 TEST(Runner, AutopilotGrowsALongRunWithoutBreakingAnything) {
   ScratchDir dir;
   const std::string save = dir.file("save.json");
-  const Outcome o =
+  const Exited o =
       sim(dir, {"--save", save, "--days", "200", "--seed", "11", "--autopilot", "--check"});
   ASSERT_EQ(o.status, 0) << o.err;
   const auto lines = lines_of(o.out);
@@ -324,7 +376,7 @@ TEST(Runner, AutopilotPlaysTheSameForTheSameSeed) {
   ScratchDir dir;
   auto play = [&](const std::string& name, const char* seed) {
     const std::string save = dir.file(name);
-    const Outcome o = sim(dir, {"--save", save, "--days", "60", "--seed", seed, "--autopilot"});
+    const Exited o = sim(dir, {"--save", save, "--days", "60", "--seed", seed, "--autopilot"});
     EXPECT_EQ(o.status, 0) << o.err;
     return read_text(save);
   };

@@ -20,7 +20,7 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-Outcome run_program(const std::string& program, const std::vector<std::string>& args,
+Exited run_program(const std::string& program, const std::vector<std::string>& args,
                     const ScratchDir& home,
                     const std::map<std::string, std::optional<std::string>>& env) {
   ScratchDir capture;
@@ -58,7 +58,7 @@ Outcome run_program(const std::string& program, const std::vector<std::string>& 
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) throw std::runtime_error("lost the runner");
   }
-  Outcome o;
+  Exited o;
   o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   o.out = read_text(out_path);
   o.err = read_text(err_path);

@@ -14,7 +14,7 @@ namespace nw::test {
 
 std::vector<std::string> lines_of(const std::string& text);
 
-struct Outcome {
+struct Exited {
   int status = -1;  // the exit status, or -1 when the process did not exit by itself
   std::string out;  // standard output
   std::string err;  // standard error
@@ -23,7 +23,7 @@ struct Outcome {
 // Runs `program` with `args`. The child's HOME and XDG_DATA_HOME point into
 // `home` and BUS_SAVE is unset, so no run can reach the user's own save;
 // `env` then sets (a value) or unsets (nullopt) further variables.
-Outcome run_program(const std::string& program, const std::vector<std::string>& args,
+Exited run_program(const std::string& program, const std::vector<std::string>& args,
                     const ScratchDir& home,
                     const std::map<std::string, std::optional<std::string>>& env = {});
 

@@ -224,6 +224,38 @@ TEST(ScriptRun, EachOperationReachesTheGameWithItsArguments) {
   }
 }
 
+TEST(ScriptRun, TellsOfEveryRefusedStepAfterItsToast) {
+  test::Company c;
+  c.g.money = 0;
+  const int bus = c.bus().id;
+  Stepper s(c.g);
+  std::ostringstream err;
+  struct Heard {
+    std::string step;
+    Outcome outcome;
+    size_t toasts;  // raised by then
+  };
+  std::vector<Heard> heard;
+  const std::string script =
+      "sell_bus 999\n  hire\t999 \nbuy_bus mini\nset_speed 2\nstep 1\nsell_bus " +
+      std::to_string(bus) + "\n";
+  EXPECT_TRUE(run_script(Script{ops_of(script)}, c.g, s, err, {},
+                         [&](const ScriptOp& op, const Outcome& o) {
+                           heard.push_back({op.text, o, c.toasts.size()});
+                         }));
+  ASSERT_EQ(heard.size(), 3u);
+  EXPECT_EQ(heard[0].step, "sell_bus 999");
+  EXPECT_EQ(heard[0].outcome, Outcome::refused(Refusal::no_such, "그런 버스는 없어요"));
+  EXPECT_EQ(heard[0].toasts, 1u);
+  EXPECT_EQ(heard[1].step, "hire 999");
+  EXPECT_EQ(heard[1].outcome, Outcome::refused(Refusal::no_such));
+  EXPECT_EQ(heard[1].toasts, 1u);
+  EXPECT_EQ(heard[2].step, "buy_bus mini");
+  EXPECT_EQ(heard[2].outcome, Outcome::refused(Refusal::money, "돈이 부족해요"));
+  EXPECT_EQ(heard[2].toasts, 2u);
+  EXPECT_TRUE(c.g.buses.empty()) << "the last sale went through";
+}
+
 TEST(ScriptRun, StopsWhereAHookStopsTheRun) {
   test::Company c;
   Stepper s(c.g);

@@ -79,8 +79,7 @@ void Company::run_until(int minute_of_day) {
 }
 
 Books books(const Game& g) {
-  return {g.money,     g.reputation, g.day,      g.minute, g.buses,   g.drivers,     g.candidates,
-          g.contracts, g.offers,     g.unlocked, g.logs,   g.next_id, g.today_income};
+  return static_cast<const CompanyState&>(g);
 }
 
 }  // namespace nw::test

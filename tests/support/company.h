@@ -43,21 +43,7 @@ struct Company {
 
 // Everything of a company that an operation could touch: equal before and after
 // shows that a refusal left it alone.
-struct Books {
-  int64_t money;
-  double reputation;
-  int day, minute;
-  std::vector<Bus> buses;
-  std::vector<Driver> drivers;
-  std::vector<Driver> candidates;
-  std::vector<Contract> contracts;
-  std::vector<Contract> offers;
-  std::vector<std::string> unlocked;
-  std::vector<std::string> logs;
-  int next_id;
-  int64_t today_income;
-  friend bool operator==(const Books&, const Books&) = default;
-};
+using Books = CompanyState;
 Books books(const Game& g);
 
 }  // namespace nw::test

@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -67,7 +66,7 @@ class MapPainterTest : public ::testing::Test {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(view->scale(), view->scale());
-    nw::ui::paint_map(p, c.g, *view);
+    nw::ui::paint_map(p, c.g, view->camera(), view->selected);
     return img;
   }
 
@@ -295,87 +294,6 @@ TEST_F(MapPainterTest, ASmallMapShowsOnlyItsButtons) {
   }
 }
 
-TEST_F(MapPainterTest, AStillCameraDrawsTheSameEveryFrame) {
-  c.g.unlocked = {"d1", "d2"};
-  make(20, {20, 15});
-  nw::Bus& b = bus(12, 10);
-  b.state = BusState::move;
-  b.wps = {{15, 10}};
-  view->selected = b.id;
-  const QImage first = paint();
-  for (int frame = 2; frame <= 4; ++frame) {
-    SCOPED_TRACE(frame);
-    EXPECT_EQ(paint(), first);
-  }
-  // The buses move on a still terrain.
-  c.g.buses[0].pos = c.g.buses[0].prev = {14, 10};
-  const QImage moved = paint();
-  EXPECT_NE(moved, first);
-  EXPECT_EQ(paint(), moved);
-}
-
-TEST_F(MapPainterTest, WhatTheTerrainShowsIsNeverStale) {
-  struct Change {
-    const char* what;
-    std::function<void()> apply;
-  };
-  const Change changes[] = {
-      {"a district opens", [this] { c.g.unlocked.push_back("d4"); }},
-      {"zoom", [this] { view->zoom = 21; }},
-      {"centre x", [this] { view->center.rx() += 0.25; }},
-      {"centre y", [this] { view->center.ry() -= 0.25; }},
-      {"size", [this] { view->resize(420, 300); }},
-      {"layout scale",
-       [this] {
-         // The same layout size on twice the pixels.
-         view->resize(800, 600);
-         view->set_scale(2);
-         view->zoom = 20;
-         view->center = {20, 15};
-       }},
-  };
-  for (const Change& k : changes) {
-    SCOPED_TRACE(k.what);
-    const auto setup = [this] {
-      c.g.unlocked = {"d1", "d2"};
-      make(20, {20, 15}, {400, 300});
-    };
-    // The terrain kept from a still camera, then the change.
-    setup();
-    paint();
-    paint();
-    k.apply();
-    const QImage after_still = paint();
-    // The same scene reached from another kept terrain, so nothing of the
-    // first can show through.
-    setup();
-    view->zoom = 33;
-    paint();
-    paint();
-    setup();
-    k.apply();
-    EXPECT_EQ(after_still, paint());
-  }
-}
-
-TEST_F(MapPainterTest, AHighDensityDeviceGetsTheSamePixelsAsAScaledPainter) {
-  make(20, {10, 10}, {400, 300});
-  view->selected = bus(10, 10).id;
-  const auto draw = [this](double dpr, double painter_scale) {
-    QImage img(800, 600, QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(dpr);
-    img.fill(SENTINEL);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(painter_scale, painter_scale);
-    for (int frame = 0; frame < 3; ++frame) nw::ui::paint_map(p, c.g, *view);
-    p.end();
-    img.setDevicePixelRatio(1);
-    return img;
-  };
-  EXPECT_EQ(draw(2, 1), draw(1, 2));
-}
-
 TEST(MapTexts, ShortMoneyKeepsWholeUnits) {
   struct Case {
     int64_t won;
@@ -386,7 +304,7 @@ TEST(MapTexts, ShortMoneyKeepsWholeUnits) {
       {5'000'000, "500만원"}, {30'000'000, "3000만원"}, {2'350'000'000, "23억"},
       {9'999, "0만원"},
   };
-  for (const Case& k : cases) EXPECT_EQ(MapView::_short_money(k.won), QString::fromUtf8(k.text));
+  for (const Case& k : cases) EXPECT_EQ(nw::ui::_short_money(k.won), QString::fromUtf8(k.text));
 }
 
 TEST(MapTexts, LockedDistrictLinesNameWhatOpeningTakes) {

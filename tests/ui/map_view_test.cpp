@@ -6,6 +6,7 @@
 #include <QPointingDevice>
 #include <QTest>
 #include <QWheelEvent>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -429,24 +430,128 @@ TEST_F(MapViewTest, AControlWithoutRoomKeepsItsCamera) {
   }
 }
 
-TEST_F(MapViewTest, EveryFrameAsksForARedraw) {
-  make(400, 300);
+// Counts the drawings of a widget.
+struct PaintCounter : QObject {
   int paints = 0;
-  struct Counter : QObject {
-    int* n;
-    explicit Counter(int* c) : n(c) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) ++*n;
-      return false;
-    }
-  } counter(&paints);
-  QCoreApplication::processEvents();
-  view->installEventFilter(&counter);
-  for (int frame = 1; frame <= 3; ++frame) {
-    view->step_frame();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(paints, frame);
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
   }
+};
+
+// The view's frame step, then whatever drawing it asked for; returns how many
+// drawings there were.
+int frame(MapView& view, PaintCounter& counter) {
+  const int before = counter.paints;
+  view.step_frame();
+  QCoreApplication::processEvents();
+  return counter.paints - before;
+}
+
+TEST_F(MapViewTest, AFrameDrawsOnlyWhenWhatTheMapShowsChanged) {
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    bool shows;  // the map looks different afterwards
+  };
+  int moving = -1, standing = -1;
+  const Change changes[] = {
+      {"nothing", [] {}, false},
+      {"the clock runs, a bus on its way", [&] { c.g.frac += 0.2; }, true},
+      {"the clock runs, every bus at a stop",
+       [&] {
+         c.g.bus_by_id(moving)->prev = c.g.bus_by_id(moving)->pos;
+         view->step_frame();
+         QCoreApplication::processEvents();
+         c.g.frac += 0.2;
+       },
+       false},
+      {"a bus bought", [&] { bus_at(8, 8); }, true},
+      {"a driver found", [&] { c.g.bus_by_id(standing)->driver_id = c.g.bus_by_id(moving)->driver_id; },
+       true},
+      {"a bus boards", [&] { c.g.bus_by_id(standing)->state = nw::BusState::board; }, true},
+      {"a bus selected", [&] { view->selected = standing; }, true},
+      {"the selected bus's route",
+       [&] {
+         view->selected = moving;
+         nw::Bus& b = *c.g.bus_by_id(moving);
+         b.state = nw::BusState::move;
+         b.wps = {{14, 10}};
+         view->step_frame();
+         QCoreApplication::processEvents();
+         b.wps = {{14, 12}};
+       },
+       true},
+      {"a pan", [&] { view->center += QPointF(0.5, 0); }, true},
+      {"a zoom", [&] { view->_zoom_by(1.2, {300, 200}); }, true},
+      {"a district opens", [&] { c.g.unlocked.push_back("d2"); }, true},
+  };
+  for (const Change& k : changes) {
+    SCOPED_TRACE(k.what);
+    c.g.buses.clear();
+    c.g.unlocked = {"d1"};
+    c.g.frac = 0.25;
+    moving = bus_at(10, 10);
+    c.g.bus_by_id(moving)->prev = {9, 10};
+    standing = c.bus("mini").id;
+    c.g.bus_by_id(standing)->pos = c.g.bus_by_id(standing)->prev = {12, 12};
+    make(600, 400);
+    PaintCounter counter;
+    view->installEventFilter(&counter);
+    // The first drawings, then quiet.
+    for (int i = 0; i < 3; ++i) frame(*view, counter);
+    ASSERT_EQ(frame(*view, counter), 0);
+    k.apply();
+    EXPECT_EQ(frame(*view, counter), k.shows ? 1 : 0);
+    // A picture shown while the camera moved is drawn sharp once, in the
+    // frame after; then nothing more.
+    frame(*view, counter);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(*view, counter), 0);
+  }
+}
+
+TEST_F(MapViewTest, AGestureIsDrawnSharpOnceItLetsGo) {
+  make(600, 400, 1.5);
+  PaintCounter counter;
+  view->installEventFilter(&counter);
+  for (int i = 0; i < 3; ++i) frame(*view, counter);
+  ASSERT_EQ(frame(*view, counter), 0);
+  // A drag: every frame the map moves is drawn once.
+  QTest::mousePress(view.get(), Qt::LeftButton, {}, {300, 200});
+  EXPECT_EQ(frame(*view, counter), 0);
+  for (const QPoint to : {QPoint(280, 190), QPoint(263, 171), QPoint(241, 160)}) {
+    QTest::mouseMove(view.get(), to);
+    EXPECT_EQ(frame(*view, counter), 1);
+  }
+  // Held still, nothing changes and nothing is drawn; let go, the picture is
+  // drawn sharp once.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(*view, counter), 0);
+  QTest::mouseRelease(view.get(), Qt::LeftButton, {}, {241, 160});
+  EXPECT_EQ(frame(*view, counter), 1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(*view, counter), 0);
+
+  // A two-finger pinch the same: drawn while it zooms, sharp once the
+  // fingers are lifted.
+  QTest::touchEvent(view.get(), touch_device()).press(0, {200, 200}).press(1, {300, 200});
+  QTest::touchEvent(view.get(), touch_device()).move(0, {180, 200}).move(1, {320, 200});
+  EXPECT_EQ(frame(*view, counter), 1);
+  EXPECT_EQ(frame(*view, counter), 0);
+  QTest::touchEvent(view.get(), touch_device()).release(0, {180, 200}).release(1, {320, 200});
+  EXPECT_EQ(frame(*view, counter), 1);
+  EXPECT_EQ(frame(*view, counter), 0);
+}
+
+TEST_F(MapViewTest, KeepsAPictureOfItsOwn) {
+  c.g.unlocked = {"d1", "d2"};
+  make(600, 400);
+  QCoreApplication::processEvents();
+  // The first drawing keeps nothing; the second, of the same view, keeps one
+  // view of pixels.
+  EXPECT_LT(view->kept_bytes(), 600 * 400);
+  view->update();
+  QCoreApplication::processEvents();
+  EXPECT_GE(view->kept_bytes(), 600 * 400 * 4);
+  EXPECT_EQ(MapView(c.g).kept_bytes(), 0);
 }
 
 // ---- touch ----
