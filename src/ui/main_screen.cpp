@@ -302,6 +302,9 @@ QWidget* MainScreen::_build_hud() {
   theme.set_spacing(top, 10);
   hud_time = make._label(QString(), 26, Qt::white, true);
   hud_money = make._label(QString(), 28, MONEY_OK, true);
+  // A figure of the status bar is never broken: its row moves it instead.
+  hud_time->set_wrap_when_narrow(false);
+  hud_money->set_wrap_when_narrow(false);
   top->addWidget(hud_time);
   top->addWidget(hud_money);
   rows->addLayout(top);
@@ -310,6 +313,7 @@ QWidget* MainScreen::_build_hud() {
   theme.set_margins(bottom, QMarginsF());
   theme.set_spacing(bottom, 8);
   hud_rep = make._label(QString(), 22, REP_TEXT);
+  hud_rep->set_wrap_when_narrow(false);
   bottom->addWidget(hud_rep);
   auto* controls = new QWidget();
   QHBoxLayout* buttons = make._row(8);

@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScroller>
@@ -538,6 +540,28 @@ class ItemDelegate : public QStyledItemDelegate {
   const QComboBox* box_;
 };
 
+// The opened list drops down from the box (or up, where the window ends
+// below it), rows scrolled by a finger: not the desktop's list laid over the
+// box with arrows at its ends.
+class DropDownStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* answer) const override {
+    if (hint == SH_ComboBox_Popup) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, answer);
+  }
+};
+
+QStyle* drop_down_style() {
+  // Made once; the application keeps it (and destroys it) with the others.
+  static QPointer<QStyle> style;
+  if (!style) {
+    style = new DropDownStyle();
+    style->setParent(qApp);
+  }
+  return style;
+}
+
 void paint_chevron(QPainter& p, QPointF centre, double half, double width, const QColor& ink) {
   QPainterPath path;
   path.moveTo(centre + QPointF(-half, -half / 2));
@@ -664,6 +688,7 @@ void OptionList::rescale() {
 
 void OptionList::make_popup() {
   popup_made_ = true;
+  setStyle(drop_down_style());
   setItemDelegate(new ItemDelegate(theme_, this, this));
   QAbstractItemView* list = view();
   list->setFont(theme_.font(item_size_));
@@ -954,7 +979,12 @@ QSize FitRow::minimumSize() const {
 }
 
 bool FitRow::stacked(int width) const {
-  return sizeHint().width() > width;
+  int least = 0;
+  const QList<QLayoutItem*> items = shown();
+  for (QLayoutItem* item : items) least += item->minimumSize().width();
+  least += gap() * std::max(0, static_cast<int>(items.size()) - 1);
+  const QMargins m = contentsMargins();
+  return least + m.left() + m.right() > width;
 }
 
 int FitRow::heightForWidth(int width) const {
@@ -974,26 +1004,40 @@ int FitRow::arrange(const QRect& outer, bool apply) const {
   auto height_at = [](QLayoutItem* item, int w) {
     return item->hasHeightForWidth() ? item->heightForWidth(w) : item->sizeHint().height();
   };
+  const int gaps = gap() * static_cast<int>(items.size() - 1);
   if (!stacked(outer.width())) {
+    // Each item its own width; where they do not all fit, each gives up the
+    // same share of what it has above its least width.
+    int wanted = 0, least = 0;
+    for (QLayoutItem* item : items) {
+      wanted += item->sizeHint().width();
+      least += item->minimumSize().width();
+    }
+    const double give = wanted + gaps <= r.width() || wanted == least
+                            ? 1.0
+                            : static_cast<double>(r.width() - gaps - least) / (wanted - least);
+    QList<int> widths;
+    for (QLayoutItem* item : items) {
+      const int lo = item->minimumSize().width();
+      widths.push_back(lo + static_cast<int>((item->sizeHint().width() - lo) * give));
+    }
     int line = 0;
-    for (QLayoutItem* item : items)
-      line = std::max(line, height_at(item, item->sizeHint().width()));
+    for (qsizetype i = 0; i < items.size(); ++i)
+      line = std::max(line, height_at(items[i], widths[i]));
     if (apply) {
-      int total = gap() * static_cast<int>(items.size() - 1);
-      for (QLayoutItem* item : items) total += item->sizeHint().width();
+      int total = gaps;
+      for (int w : widths) total += w;
       int x = align_ == centre ? r.left() + (r.width() - total) / 2 : r.left();
       for (qsizetype i = 0; i < items.size(); ++i) {
-        QLayoutItem* item = items[i];
-        const int w = item->sizeHint().width();
         if (align_ == spread && i == 1) {
           // The rest sit against the right edge.
           int rest = gap() * static_cast<int>(items.size() - 2);
-          for (qsizetype k = 1; k < items.size(); ++k) rest += items[k]->sizeHint().width();
+          for (qsizetype k = 1; k < items.size(); ++k) rest += widths[k];
           x = r.right() + 1 - rest;
         }
-        const int h = height_at(item, w);
-        item->setGeometry(QRect(x, r.top() + (line - h) / 2, w, h));
-        x += w + gap();
+        const int h = height_at(items[i], widths[i]);
+        items[i]->setGeometry(QRect(x, r.top() + (line - h) / 2, widths[i], h));
+        x += widths[i] + gap();
       }
     }
     return line + m.top() + m.bottom();

@@ -334,11 +334,13 @@ class ScrollIndicator : public QWidget {
   qint64 last_ms_ = 0;
 };
 
-// Lays out its items side by side while they fit its width, else one under
-// the other. Side by side, `spread` puts the first item at the left and the
-// others at the right, `centre` puts them together in the middle. One under
-// the other, `spread` keeps each item's width (the first at the left, the
-// others at the right) and `centre` stretches each across the width.
+// Lays out its items side by side while their least widths fit its width
+// (each takes its own width where there is room, and all give up a share of
+// it down to their least where there is not), else one under the other. Side
+// by side, `spread` puts the first item at the left and the others at the
+// right, `centre` puts them together in the middle. One under the other,
+// `spread` keeps each item's width (the first at the left, the others at the
+// right) and `centre` stretches each across the width.
 class FitRow : public QLayout {
  public:
   enum Align { spread, centre };

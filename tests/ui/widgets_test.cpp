@@ -497,6 +497,44 @@ TEST(FitRow, SideBySideWhileTheyFitElseOneUnderTheOther) {
   }
 }
 
+// A widget that would take `hint` and can make do with `least`.
+struct Giving : QWidget {
+  QSize hint, least;
+  Giving(QSize h, QSize l) : hint(h), least(l) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  }
+  QSize sizeHint() const override { return hint; }
+  QSize minimumSizeHint() const override { return least; }
+};
+
+TEST(FitRow, ItemsGiveUpTheirOwnWidthBeforeTheyGoOneUnderTheOther) {
+  QWidget holder;
+  auto* row = new FitRow(FitRow::centre, &holder);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(10);
+  auto* cancel = new Giving({160, 40}, {60, 40});
+  auto* ok = new Giving({160, 40}, {80, 40});
+  row->addWidget(cancel);
+  row->addWidget(ok);
+  // Room for both at their own width: 160 each, in the middle.
+  row->setGeometry(QRect(0, 0, 400, row->heightForWidth(400)));
+  EXPECT_EQ(cancel->geometry(), QRect(35, 0, 160, 40));
+  EXPECT_EQ(ok->geometry(), QRect(205, 0, 160, 40));
+  // Less room: both narrower, side by side, never below their least.
+  EXPECT_FALSE(row->stacked(250));
+  EXPECT_EQ(row->heightForWidth(250), 40);
+  row->setGeometry(QRect(0, 0, 250, 40));
+  EXPECT_EQ(cancel->y(), ok->y());
+  EXPECT_GE(cancel->width(), 60);
+  EXPECT_GE(ok->width(), 80);
+  EXPECT_LT(cancel->width(), 160);
+  EXPECT_LE(ok->geometry().right(), 249);
+  EXPECT_LT(cancel->geometry().right(), ok->x());
+  // Their least widths do not fit: one under the other.
+  EXPECT_TRUE(row->stacked(149));
+  EXPECT_EQ(row->heightForWidth(149), 90);
+}
+
 TEST(OptionList, LooksPressedWhileHeldAndWrapsItsChoiceRatherThanCutIt) {
   Theme theme;
   Window win({400, 300});
