@@ -72,12 +72,7 @@ struct Screen {
       : prefix(std::string("pages_") + company) {
     const std::string path = dir.filePath(QStringLiteral("save.json")).toStdString();
     if (grow) {
-      std::ostringstream quiet;
-      nw::Game grown(path);
-      grown.save_path = path;
-      grown.out = &quiet;
-      grow(grown);
-      EXPECT_TRUE(grown.save_game());
+      EXPECT_TRUE(nw::test::save_company(path, grow));
     }
     game = std::make_unique<nw::Game>(path);
     game->save_path = path;

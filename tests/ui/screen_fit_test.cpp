@@ -75,12 +75,8 @@ struct Screen {
   Screen(Company company, QSize size) {
     const std::string path = dir.filePath(QStringLiteral("save.json")).toStdString();
     if (company == Company::grown) {
-      std::ostringstream quiet;
-      nw::Game grown(path);
-      grown.save_path = path;
-      grown.out = &quiet;
-      nw::test::grow_company(grown, 2024);
-      EXPECT_TRUE(grown.save_game());
+      EXPECT_TRUE(
+          nw::test::save_company(path, [](nw::Game& g) { nw::test::grow_company(g, 2024); }));
     }
     game = std::make_unique<nw::Game>(path);
     game->save_path = path;
