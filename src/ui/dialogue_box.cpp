@@ -3,7 +3,6 @@
 #include "dialogue_box.h"
 
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QMouseEvent>
@@ -17,6 +16,7 @@
 #include "portrait.h"
 #include "theme.h"
 #include "ui_text.h"
+#include "widgets.h"
 
 namespace nw::ui {
 
@@ -33,15 +33,6 @@ constexpr double BORDER = 3.0;
 constexpr double RADIUS = 18.0;
 constexpr double SHADOW = 8.0;
 constexpr double COOLDOWN = 0.3;
-
-qint64 monotonic_ms() {
-  static const QElapsedTimer since = [] {
-    QElapsedTimer t;
-    t.start();
-    return t;
-  }();
-  return since.elapsed();
-}
 
 // Two box-blur passes over the alpha of a black image: close enough to a
 // Gaussian for a soft shadow, and done only when the panel's size changes.

@@ -42,6 +42,15 @@ int tap_slop() {
   return std::max(QApplication::startDragDistance(), 12);
 }
 
+qint64 monotonic_ms() {
+  static const QElapsedTimer since = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return since.elapsed();
+}
+
 void paint_look(QPainter& p, const QRectF& rect, const Look& look, double scale) {
   if (!look.paints() || rect.isEmpty()) return;
   const double bw = look.border_w * scale;
@@ -826,21 +835,14 @@ void set_shown(QWidget* w, bool shown) {
 namespace {
 
 std::function<qint64()>& indicator_clock() {
-  static std::function<qint64()> clock = [] {
-    static const QElapsedTimer since = [] {
-      QElapsedTimer t;
-      t.start();
-      return t;
-    }();
-    return since.elapsed();
-  };
+  static std::function<qint64()> clock = monotonic_ms;
   return clock;
 }
 
 }  // namespace
 
 void ScrollIndicator::set_clock(std::function<qint64()> now_ms) {
-  if (now_ms) indicator_clock() = std::move(now_ms);
+  indicator_clock() = now_ms ? std::move(now_ms) : std::function<qint64()>(monotonic_ms);
 }
 
 ScrollIndicator::ScrollIndicator(QAbstractScrollArea* area)

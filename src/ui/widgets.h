@@ -318,6 +318,7 @@ class ScrollIndicator : public QWidget {
   void advance(double dt);
   // The monotonic clock, in milliseconds, that every indicator's timer
   // measures with; pictures that must come out the same every run stop it.
+  // An empty function gives the real clock back.
   static void set_clock(std::function<qint64()> now_ms);
 
  protected:
@@ -384,6 +385,10 @@ void set_shown(QWidget* w, bool shown);
 // How far a finger may travel between press and release and still tap, in
 // logical px; past it the finger scrolls.
 int tap_slop();
+
+// Milliseconds of a monotonic clock, for what moves with time on its own (the
+// dialogue's hint, the scroll indicators).
+qint64 monotonic_ms();
 
 // Paints a look into `rect` (logical px) at the theme's scale.
 void paint_look(QPainter& p, const QRectF& rect, const Look& look, double scale);

@@ -612,7 +612,11 @@ struct Scrolled {
 };
 
 TEST(VerticalScroll, NoBarNoGutterAndAnIndicatorThatFadesAfterScrolling) {
-  ScrollIndicator::set_clock([] { return qint64{0}; });  // only advance() moves time
+  // Only advance() moves time here.
+  ScrollIndicator::set_clock([] { return qint64{0}; });
+  struct RealClockAfter {
+    ~RealClockAfter() { ScrollIndicator::set_clock(nullptr); }
+  } real_clock_after;
   Scrolled s(40);
   // The content has the view's whole width: nothing sits beside it.
   EXPECT_EQ(s.scroll->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
