@@ -403,8 +403,12 @@ bool Button::event(QEvent* event) {
     case QEvent::MouseButtonRelease: drag_cancelled_ = false; break;
     default: break;
   }
+  if (!shade_) return QAbstractButton::event(event);
+  // What the press does may destroy the button (a deferred delete is an event
+  // too): the shade follows only a button that is still there.
+  const QPointer<Button> alive(this);
   const bool done = QAbstractButton::event(event);
-  show_shade();
+  if (alive) show_shade();
   return done;
 }
 

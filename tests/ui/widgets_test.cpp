@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScroller>
@@ -425,6 +426,12 @@ TEST(Button, AFlatButtonShowsItsPressAndLosesItToADrag) {
   QTest::mouseMove(window, mid + QPoint(0, 40));
   EXPECT_FALSE(b->pressed_shade_shown());  // the finger scrolls: no press any more
   QTest::mouseRelease(window, Qt::LeftButton, {}, mid + QPoint(0, 40));
+
+  // A page takes a fired driver's card away later: the button goes quietly.
+  const QPointer<Button> gone(b);
+  b->deleteLater();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(gone.isNull());
 }
 
 TEST(Label, WrapsWhenNarrowOnlyWhereItMustAndKeepsEveryCharacter) {
