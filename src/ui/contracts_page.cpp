@@ -300,8 +300,10 @@ void ContractsPage::_show_offer_schedule(int oid) {
   const Contract preview = game_.as_accepted(*it);
   const QString new_times = _preview_times(preview).join(QStringLiteral(", "));
 
+  // The dialog's own size leaves this view at least 600 × 540 wherever the
+  // window has room for it; in a smaller window the schedule scrolls inside
+  // the dialog, above its button.
   ScrollList view = make_._scroll_list(12);
-  make_.theme.set_min_size(view.scroll, {600, 540});
   QVBoxLayout* list = view.list;
   list->addWidget(
       make_._wrap(text("신규 계약 · %d명 · %d일차부터", preview.pax, preview.start), 22, C_TEXT));

@@ -3,7 +3,6 @@
 #include "dialogue_box.h"
 
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QMouseEvent>
@@ -17,6 +16,7 @@
 #include "portrait.h"
 #include "theme.h"
 #include "ui_text.h"
+#include "widgets.h"
 
 namespace nw::ui {
 
@@ -33,15 +33,6 @@ constexpr double BORDER = 3.0;
 constexpr double RADIUS = 18.0;
 constexpr double SHADOW = 8.0;
 constexpr double COOLDOWN = 0.3;
-
-qint64 monotonic_ms() {
-  static const QElapsedTimer since = [] {
-    QElapsedTimer t;
-    t.start();
-    return t;
-  }();
-  return since.elapsed();
-}
 
 // Two box-blur passes over the alpha of a black image: close enough to a
 // Gaussian for a soft shadow, and done only when the panel's size changes.
@@ -97,9 +88,9 @@ class Caption : public QWidget {
   const QString& text() const { return text_; }
   void set_font(const QFont& f) {
     font_ = f;
+    setFont(f);
     update();
   }
-  const QFont& font() const { return font_; }
   void set_alpha(double a) {
     if (a == alpha_) return;
     alpha_ = a;
@@ -131,6 +122,10 @@ class Caption : public QWidget {
 // boundaries and inside a word only when the word alone is wider than a row
 // (Korean included, which the plain label would only break at spaces).
 // A character is one Unicode code point: a surrogate pair is never split.
+//
+// A line with more rows than the panel has room for is shown a page at a
+// time: a page is as many whole rows as fit, and the next page takes the
+// place of the last one when the player taps on.
 class TypedText : public QWidget {
  public:
   explicit TypedText(QWidget* parent) : QWidget(parent) {
@@ -145,12 +140,16 @@ class TypedText : public QWidget {
       ends_.push_back(static_cast<int>(i));
     }
     visible_ = 0;
+    page_ = 0;
     lay_out();
+    update();
   }
   void set_font(const QFont& f) {
     font_ = f;
+    setFont(f);
     lay_out();
   }
+  const QString& text() const { return text_; }
   int total() const { return static_cast<int>(ends_.size()); }
   int visible() const { return visible_; }
   void set_visible(int n) {
@@ -160,20 +159,37 @@ class TypedText : public QWidget {
     update();
   }
   QString shown() const { return text_.left(visible_utf16()); }
-  QStringList rows() const {
-    QStringList out;
-    for (int i = 0; i < layout_.lineCount(); ++i) {
-      const QTextLine line = layout_.lineAt(i);
-      out << text_.mid(line.textStart(), line.textLength());
-    }
-    return out;
+  QStringList rows() const { return rows_between(0, layout_.lineCount()); }
+
+  // ---- pages ----
+  int rows_per_page() const { return rows_per_page_; }
+  int page_count() const {
+    return std::max(1, (layout_.lineCount() + rows_per_page_ - 1) / rows_per_page_);
+  }
+  int page() const { return page_; }
+  bool last_page() const { return page_ + 1 >= page_count(); }
+  QStringList page_rows() const {
+    return rows_between(page_ * rows_per_page_, (page_ + 1) * rows_per_page_);
+  }
+  // The characters before the first and up to the last of a page.
+  int page_begin(int page) const { return char_at_row(page * rows_per_page_); }
+  int page_end(int page) const { return char_at_row((page + 1) * rows_per_page_); }
+  int page_end() const { return page_end(page_); }
+  // The next page, with none of it revealed yet.
+  void next_page() {
+    if (last_page()) return;
+    ++page_;
+    visible_ = page_begin(page_);
+    update();
   }
 
-  // Lays the text out again when its width, font or text changed; the box
-  // calls it after placing the label.
+  // Lays the text out again when its size, font or text changed; the box
+  // calls it after placing the label. The page on screen stays the one that
+  // holds the same characters.
   void lay_out() {
-    if (laid_width_ == width() && laid_text_ == text_ && laid_font_ == font_) return;
-    laid_width_ = width();
+    if (laid_size_ == size() && laid_text_ == text_ && laid_font_ == font_) return;
+    const int page_from = layout_.lineCount() > 0 ? page_begin(page_) : 0;
+    laid_size_ = size();
     laid_text_ = text_;
     laid_font_ = font_;
     // QTextLayout breaks rows only at line separators, not at '\n'; both are
@@ -193,6 +209,11 @@ class TypedText : public QWidget {
       y += line.height();
     }
     layout_.endLayout();
+    const double row_h =
+        layout_.lineCount() > 0 ? layout_.lineAt(0).height() : QFontMetricsF(font_).height();
+    rows_per_page_ = std::max(1, static_cast<int>(std::floor(height() / row_h + 1e-6)));
+    page_ = 0;
+    while (!last_page() && page_end(page_) <= page_from) ++page_;
     update();
   }
 
@@ -205,32 +226,53 @@ class TypedText : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(C_TEXT);
-    for (int i = 0; i < layout_.lineCount(); ++i) {
+    const int first = page_ * rows_per_page_;
+    const int last = std::min(layout_.lineCount(), first + rows_per_page_);
+    if (first >= last) return;
+    // The page's first row at the top.
+    const QPointF at(0, -layout_.lineAt(first).y());
+    for (int i = first; i < last; ++i) {
       const QTextLine line = layout_.lineAt(i);
       if (line.textStart() >= end) break;
       if (end >= line.textStart() + line.textLength()) {
-        line.draw(&p, QPointF());
+        line.draw(&p, at);
         continue;
       }
       const double x = line.cursorToX(end);
       p.save();
-      p.setClipRect(QRectF(0, line.y(), x, line.height()));
-      line.draw(&p, QPointF());
+      p.setClipRect(QRectF(0, line.y() + at.y(), x, line.height()));
+      line.draw(&p, at);
       p.restore();
     }
   }
 
  private:
   int visible_utf16() const { return visible_ > 0 ? ends_[static_cast<size_t>(visible_ - 1)] : 0; }
+  // Characters before row `row` (all of them past the last row).
+  int char_at_row(int row) const {
+    if (row >= layout_.lineCount()) return total();
+    const int at = layout_.lineAt(row).textStart();
+    return static_cast<int>(std::upper_bound(ends_.begin(), ends_.end(), at) - ends_.begin());
+  }
+  QStringList rows_between(int first, int last) const {
+    QStringList out;
+    for (int i = std::max(0, first); i < std::min(last, layout_.lineCount()); ++i) {
+      const QTextLine line = layout_.lineAt(i);
+      out << text_.mid(line.textStart(), line.textLength());
+    }
+    return out;
+  }
 
   QString text_;
   QString laid_text_;
   QFont laid_font_;
-  int laid_width_ = -1;
+  QSize laid_size_{-1, -1};
   std::vector<int> ends_;  // UTF-16 end of each character
   QFont font_;
   QTextLayout layout_;
   int visible_ = 0;
+  int rows_per_page_ = 1;
+  int page_ = 0;
 };
 
 // The framed panel: a border drawn as the outer rounded box with the fill
@@ -406,13 +448,14 @@ void DialogueBox::step_frame(double dt) {
     }
     return;
   }
-  const int total = text_label_->total();
-  if (text_label_->visible() < total) {
+  // The typewriter runs to the end of the page on screen, then waits for a tap.
+  const int end = text_label_->page_end();
+  if (text_label_->visible() < end) {
     _shown += dt * CHARS_PER_SEC;
     // The small allowance keeps sums of frame times such as 50 × 0.02 s, which
     // land a hair under a whole character, from showing one character late.
     const double whole = std::floor(_shown + 1e-9);
-    text_label_->set_visible(whole >= total ? total : static_cast<int>(whole));
+    text_label_->set_visible(whole >= end ? end : static_cast<int>(whole));
   } else {
     hint_->set_alpha(0.6 + 0.4 * std::sin(static_cast<double>(clock_()) / 250.0));
   }
@@ -420,9 +463,16 @@ void DialogueBox::step_frame(double dt) {
 
 void DialogueBox::tap() {
   if (_cooldown > 0.0) return;
-  if (text_label_->visible() < text_label_->total()) {
-    text_label_->set_visible(text_label_->total());
-    _shown = text_label_->total();
+  const int end = text_label_->page_end();
+  if (text_label_->visible() < end) {
+    // The page shows whole; the line stays.
+    text_label_->set_visible(end);
+    _shown = end;
+  } else if (!text_label_->last_page()) {
+    // The rest of the line, on the next page, typed from its first character.
+    text_label_->next_page();
+    _shown = text_label_->visible();
+    hint_->set_alpha(0.0);
   } else {
     _next();
   }
@@ -455,6 +505,18 @@ QString DialogueBox::name_text() const {
 }
 QStringList DialogueBox::text_lines() const {
   return text_label_->rows();
+}
+QStringList DialogueBox::page_lines() const {
+  return text_label_->page_rows();
+}
+int DialogueBox::page() const {
+  return text_label_->page();
+}
+int DialogueBox::page_count() const {
+  return text_label_->page_count();
+}
+QString DialogueBox::line_text() const {
+  return text_label_->text();
 }
 double DialogueBox::hint_alpha() const {
   return hint_->alpha();

@@ -1,5 +1,7 @@
 // The full-window overlay in which characters speak: queued lines one at a
-// time, a typewriter, and the clock stopped while a line is shown.
+// time, a typewriter, and the clock stopped while a line is shown. A line
+// longer than the panel's rows is shown a page at a time, each page typed
+// and tapped on like a line of its own.
 #pragma once
 
 #include <QStringList>
@@ -48,7 +50,15 @@ class DialogueBox : public QWidget {
   QWidget* panel() const;
   QString name_text() const;       // the speaker's name as shown
   QStringList text_lines() const;  // the line's text as laid out, one entry per row
-  double hint_alpha() const;       // 0 while typing, pulsing once the line is complete
+  QStringList page_lines() const;  // the rows on screen now
+  QString line_text() const;       // the whole text of the line on screen
+  // A line longer than the panel's rows shows a page at a time: as many
+  // whole rows as fit. The typewriter stops at the end of each page; the
+  // next tap shows the next page, and the tap after the last page goes on
+  // to the next line.
+  int page() const;  // from 0
+  int page_count() const;
+  double hint_alpha() const;  // 0 while typing, pulsing once the line is complete
 
   // The monotonic millisecond clock that phases the hint's pulse.
   void set_clock(std::function<qint64()> now_ms);

@@ -249,7 +249,8 @@ void MainScreen::_build() {
   auto* col = new QVBoxLayout(column_);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
-  col->addWidget(_build_hud());
+  hud_ = _build_hud();
+  col->addWidget(hud_);
   page_area_ = new QStackedWidget(column_);
   pages[QStringLiteral("map")] = _build_map_page();
   contracts_page = new ContractsPage(game, make);
@@ -262,16 +263,7 @@ void MainScreen::_build() {
   col->addWidget(page_area_, 1);
   col->addWidget(_build_tabs());
 
-  // The notice area; touches pass through to the map beneath.
-  notice_area = new QWidget(this);
-  notice_area->setAttribute(Qt::WA_TransparentForMouseEvents);
-  notice_box = new QVBoxLayout(notice_area);
-  theme.set_margins(notice_box, QMarginsF());
-  theme.set_spacing(notice_box, 8);
-  notice_box->addStretch(1);  // cards sit at the bottom and grow upward
-
-  // The toast, above the notice cards: the day's result arrives together
-  // with the day's notices, and a card must not hide the answer to a tap.
+  // Layer 3, the toast.
   toast_label = new Label(theme, QString(), this);
   theme.set_font(toast_label, 24);
   toast_label->set_color(Qt::white);
@@ -280,6 +272,16 @@ void MainScreen::_build() {
   toast_label->set_background(box(with_alpha(TOAST_FILL, 0.85), 24, 12));
   toast_label->setAttribute(Qt::WA_TransparentForMouseEvents);
   toast_label->hide();
+
+  // Layer 4, the notice area, over the toast: what the company's people say
+  // stays five seconds and names who said it, the toast's short answer is
+  // gone in two and a half. Touches pass through to the map beneath.
+  notice_area = new QWidget(this);
+  notice_area->setAttribute(Qt::WA_TransparentForMouseEvents);
+  notice_box = new QVBoxLayout(notice_area);
+  theme.set_margins(notice_box, QMarginsF());
+  theme.set_spacing(notice_box, 8);
+  notice_box->addStretch(1);  // cards sit at the bottom and grow upward
 
   // The dialogue box, last, over everything.
   dialog = new DialogueBox(game, this);
@@ -292,28 +294,41 @@ QWidget* MainScreen::_build_hud() {
   auto* rows = make._column(6);
   hud->setLayout(rows);
 
-  auto* top = make._row(10);
+  // Each row keeps its left and right parts on one line while they fit; on a
+  // narrow phone the right part moves under the left one, so no figure is
+  // ever cut short.
+  auto* top = new FitRow(FitRow::spread);
+  theme.set_margins(top, QMarginsF());
+  theme.set_spacing(top, 10);
   hud_time = make._label(QString(), 26, Qt::white, true);
   hud_money = make._label(QString(), 28, MONEY_OK, true);
+  // A figure of the status bar is never broken: its row moves it instead.
+  hud_time->set_wrap_when_narrow(false);
+  hud_money->set_wrap_when_narrow(false);
   top->addWidget(hud_time);
-  top->addWidget(make._spacer());
   top->addWidget(hud_money);
   rows->addLayout(top);
 
-  auto* bottom = make._row(8);
+  auto* bottom = new FitRow(FitRow::spread);
+  theme.set_margins(bottom, QMarginsF());
+  theme.set_spacing(bottom, 8);
   hud_rep = make._label(QString(), 22, REP_TEXT);
+  hud_rep->set_wrap_when_narrow(false);
   bottom->addWidget(hud_rep);
-  bottom->addWidget(make._spacer());
+  auto* controls = new QWidget();
+  QHBoxLayout* buttons = make._row(8);
+  controls->setLayout(buttons);
   for (int i = 0; i < 4; ++i) {
     speed_buttons[static_cast<size_t>(i)] = make._button(
         QString::fromUtf8(SPEED_LABELS[static_cast<size_t>(i)]), [this, i] { _set_speed(i); }, 20);
     theme.set_min_size(speed_buttons[static_cast<size_t>(i)], {72, 48});
-    bottom->addWidget(speed_buttons[static_cast<size_t>(i)]);
+    buttons->addWidget(speed_buttons[static_cast<size_t>(i)]);
   }
   help_button = make._button(
       QStringLiteral("?"), [this] { game.help(); }, 24, C_GREEN);
   theme.set_min_size(help_button, {56, 48});
-  bottom->addWidget(help_button);
+  buttons->addWidget(help_button);
+  bottom->addWidget(controls);
   rows->addLayout(bottom);
   return hud;
 }
@@ -426,9 +441,16 @@ void MainScreen::_place_layers() {
   const int bottom = H - theme.ipx(130);
   toast_label->setGeometry((W - tw) / 2, bottom - th, tw, th);
 
+  // The notice area: from 420 to 108 above the bottom, and higher when its
+  // cards need more room (three long remarks on a narrow phone), though never
+  // over the status bar.
   const int inset = theme.ipx(notice_inset);
-  const int top = H - theme.ipx(420);
-  notice_area->setGeometry(inset, top, W - 2 * inset, H - theme.ipx(108) - top);
+  const int area_w = W - 2 * inset;
+  const int bottom_edge = H - theme.ipx(108);
+  const int need = notice_box->totalHeightForWidth(area_w);
+  const int hud_h = hud_->hasHeightForWidth() ? hud_->heightForWidth(W) : hud_->sizeHint().height();
+  const int top = std::max(std::min(H - theme.ipx(420), bottom_edge - need), hud_h);
+  notice_area->setGeometry(inset, top, area_w, bottom_edge - top);
 }
 
 // ---- refreshing ----
@@ -524,6 +546,7 @@ void MainScreen::_notice(const DialogueLine& line) {
     if (notices_.front().card) destroy_now(notice_box, notices_.front().card);
     notices_.erase(notices_.begin());
   }
+  _place_layers();
 }
 
 void MainScreen::_step_notices(double dt) {
@@ -533,6 +556,7 @@ void MainScreen::_step_notices(double dt) {
     if (!n.card || n.age >= NOTICE_SEC + NOTICE_FADE) {
       if (n.card) destroy_now(notice_box, n.card);
       it = notices_.erase(it);
+      _place_layers();
       continue;
     }
     if (n.age > NOTICE_SEC) {

@@ -4,7 +4,7 @@
 // lifecycle (save on close and pause, no clock in the background).
 //
 // Sizes are layout px (see theme.h): the screen computes its scale from the
-// window, s = clamp(min(w, h) / 1080, 0.5, 1.5), and re-applies it on resize.
+// window, s = clamp(min(w, h) / 1080, 2/3, 1.5), and re-applies it on resize.
 //
 // The pages are classes of their own: the map page's side panel (map_side.h)
 // and the three list pages (contracts_page.h, fleet_page.h, staff_page.h),
@@ -177,6 +177,7 @@ class MainScreen : public QWidget {
 
   QStackedWidget* page_area_ = nullptr;
   QWidget* column_ = nullptr;
+  QWidget* hud_ = nullptr;
   std::vector<Notice> notices_;
   QTimer frame_timer_;
   qint64 last_ns_ = 0;

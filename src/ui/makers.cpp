@@ -1,6 +1,8 @@
 #include "makers.h"
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -33,6 +35,55 @@ void CardPanel::set_card_accent(const QColor& accent) {
   if (this->accent() != accent) set_accent(accent, accent.alpha() > 0 ? 10 : 0);
 }
 
+void CardPanel::set_pressed(bool pressed) {
+  if (pressed == pressed_) return;
+  pressed_ = pressed;
+  update();
+}
+
+void CardPanel::paintEvent(QPaintEvent* event) {
+  Panel::paintEvent(event);
+  if (!pressed_) return;
+  // Under the card's texts and buttons, over its white: pressed, not covered.
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double s = Theme::of(this).scale();
+  const double sh = shadow_size() * s;
+  const double r = look().radius * s;
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 0, 18));
+  p.drawRoundedRect(QRectF(rect()).adjusted(sh, sh, -sh, -sh), r, r);
+}
+
+void CardPanel::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    press_at_ = event->globalPosition().toPoint();
+    set_pressed(true);
+  }
+  event->ignore();  // the page beneath scrolls with it
+}
+
+void CardPanel::mouseMoveEvent(QMouseEvent* event) {
+  if (pressed_ && (event->globalPosition().toPoint() - press_at_).manhattanLength() > tap_slop())
+    set_pressed(false);
+  event->ignore();
+}
+
+void CardPanel::mouseReleaseEvent(QMouseEvent* event) {
+  set_pressed(false);
+  event->ignore();
+}
+
+void CardPanel::leaveEvent(QEvent* event) {
+  set_pressed(false);
+  Panel::leaveEvent(event);
+}
+
+void CardPanel::hideEvent(QHideEvent* event) {
+  set_pressed(false);
+  Panel::hideEvent(event);
+}
+
 Look Makers::_box(const QColor& color, double radius, double pad) const {
   return box(color, radius, pad);
 }
@@ -41,6 +92,9 @@ Label* Makers::_label(const QString& text, double fs, const QColor& color, bool 
   auto* l = new Label(theme, text);
   theme.set_font(l, fs, bold);
   l->set_color(color);
+  // One line where it fits; on a narrow phone a long figure breaks onto a
+  // second line rather than being cut at the card's edge.
+  l->set_wrap_when_narrow(true);
   return l;
 }
 

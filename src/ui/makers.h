@@ -24,8 +24,10 @@ class Portrait;
 
 // A card as `_card` makes it: a white panel with a soft shadow and, unless
 // its accent is transparent, a 10 px left border in the accent. Presses on
-// the card itself pass to the page beneath (so a finger on a card scrolls).
-// It holds a vertical list with gap 6. A page's cards derive from it.
+// the card itself pass to the page beneath (so a finger on a card scrolls);
+// while a finger rests on it the card shows itself pressed, a little darker,
+// and a finger that moves on (it scrolls) lifts that again. It holds a
+// vertical list with gap 6. A page's cards derive from it.
 class CardPanel : public Panel {
   Q_OBJECT
  public:
@@ -34,9 +36,22 @@ class CardPanel : public Panel {
   QVBoxLayout* list() const { return list_; }
   // The accent of a card whose record decides it.
   void set_card_accent(const QColor& accent);
+  bool shows_pressed() const { return pressed_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
+  void set_pressed(bool pressed);
+
   QVBoxLayout* list_;
+  bool pressed_ = false;
+  QPoint press_at_;
 };
 
 // What `_card` returns: the panel and the list inside it.

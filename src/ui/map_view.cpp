@@ -14,6 +14,7 @@
 #include "data.h"
 #include "fonts.h"
 #include "game.h"
+#include "theme.h"
 
 namespace nw::ui {
 
@@ -45,7 +46,8 @@ class ZoomButton final : public QAbstractButton {
     const double pad = 6 * scale_;
     const double w = std::max(52 * scale_, fm.horizontalAdvance(text()) + 2 * pad);
     const double h = std::max(46 * scale_, fm.height() + 2 * pad);
-    return {static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))};
+    // Never smaller than a finger, however small the layout.
+    return touch_size({static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))});
   }
 
  protected:

@@ -36,13 +36,20 @@ class DialogFrame : public QWidget {
   }
 };
 
-// The close mark of the title bar: a painted ×, so no glyph is needed.
+// The close mark of the title bar: a painted ×, so no glyph is needed. As
+// high as the title bar, and never smaller than a finger.
 class CloseMark : public QAbstractButton {
  public:
   explicit CloseMark(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   }
+  QSize sizeHint() const override {
+    const int side = Theme::of(this).ipx(TITLE_BAR);
+    return touch_size(QSize(side, side));
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -52,7 +59,14 @@ class CloseMark : public QAbstractButton {
     const double half = 8 * s;
     const QPointF c = QRectF(rect()).center();
     QColor ink = C_SLATE;
-    if (isDown()) ink = darkened(ink, 0.3);
+    if (isDown()) {
+      // Pressed: a round shade under the mark, as the other buttons darken.
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(0, 0, 0, 30));
+      const double r = std::min(width(), height()) / 2.0;
+      p.drawEllipse(c, r, r);
+      ink = darkened(ink, 0.3);
+    }
     p.setPen(QPen(ink, std::max(1.0, 3 * s), Qt::SolidLine, Qt::RoundCap));
     p.drawLine(c + QPointF(-half, -half), c + QPointF(half, half));
     p.drawLine(c + QPointF(-half, half), c + QPointF(half, -half));
@@ -72,26 +86,26 @@ OverlayDialog::OverlayDialog(QWidget* window, const QString& title, QSizeF size)
   t.set_margins(frame_list, QMarginsF(RIM, TITLE_AREA - TITLE_BAR - 2, RIM, RIM));
   t.set_spacing(frame_list, 2);
 
+  // As high as the close mark: the title bar's height, or a finger's.
   auto* bar = new QWidget(frame_);
-  t.set_min_size(bar, QSizeF(0, TITLE_BAR));
   bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   auto* bar_row = new QHBoxLayout(bar);
   bar_row->setContentsMargins(0, 0, 0, 0);
   bar_row->setSpacing(0);
   // As wide as the close mark, so the title sits in the middle of the bar.
-  auto* balance = new QWidget(bar);
-  t.set_min_size(balance, QSizeF(TITLE_BAR, TITLE_BAR));
+  balance_ = new QWidget(bar);
   title_ = new Label(t, title, bar);
   t.set_font(title_, 24);
   title_->set_color(C_TITLE);
   title_->setAlignment(Qt::AlignCenter);
   title_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   close_ = new CloseMark(bar);
-  t.set_min_size(close_, QSizeF(TITLE_BAR, TITLE_BAR));
-  bar_row->addWidget(balance);
+  balance_->setFixedSize(close_->sizeHint());
+  bar_row->addWidget(balance_);
   bar_row->addWidget(title_, 1);
   bar_row->addWidget(close_);
   frame_list->addWidget(bar);
+  bar_ = bar;
 
   body_ = new Panel(t, box(C_PAPER, 16, BODY_PAD).with_border(C_TEXT, 2), frame_);
   body_list_ = new QVBoxLayout(body_);
@@ -106,13 +120,18 @@ OverlayDialog::OverlayDialog(QWidget* window, const QString& title, QSizeF size)
 
 void OverlayDialog::add_buttons(const QString& ok_text, const QString& cancel_text) {
   const Theme& t = Theme::of(this);
-  auto* row = new QHBoxLayout();
+  // Side by side in the middle while they fit; on a narrow phone one under
+  // the other, each across the body, so neither is ever cut.
+  auto* row = new FitRow(FitRow::centre);
+  t.set_margins(row, QMarginsF());
   t.set_spacing(row, BUTTON_GAP);
-  row->addStretch(1);
+  buttons_ = row;
   auto make = [&](const QString& text) {
     auto* b = new Button(t, text, body_);
     t.set_font(b, 24);
-    t.set_min_size(b, QSizeF(160, 64));
+    t.set_min_size(b, QSizeF(0, 64));
+    b->set_preferred_width(160);
+    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     b->setFocusPolicy(Qt::StrongFocus);
     return b;
   };
@@ -130,7 +149,6 @@ void OverlayDialog::add_buttons(const QString& ok_text, const QString& cancel_te
     close_dialog();
   });
   row->addWidget(ok_);
-  row->addStretch(1);
   body_list_->addLayout(row);
 }
 
@@ -216,20 +234,25 @@ void OverlayDialog::relayout() {
   }
   const Theme& t = Theme::of(this);
   const double s = t.scale();
+  balance_->setFixedSize(close_->sizeHint());
   const double max_w = width() * 0.75;
   const double max_h = height() * 0.75;
-  const double extra_w = 2 * RIM * s;
-  const double extra_h = (TITLE_AREA + RIM) * s;
+  // Around the body: the rim at the sides and below, the title area on top
+  // (taller than asked where the close mark needs a finger's room).
+  const QLayout* frame_list = frame_->layout();
+  const QMargins rim = frame_list->contentsMargins();
+  const double extra_w = rim.left() + rim.right();
+  const double extra_h =
+      rim.top() + rim.bottom() + bar_->sizeHint().height() + frame_list->spacing();
   double w = std::min(wanted_.width() * s + extra_w, max_w);
   double h = wanted_.height() * s + extra_h;
   if (message_) {
     // A message longer than the size asked for lets the dialog grow (within
     // the three quarters) before its text has to scroll.
-    const double text_w = w - extra_w - 2 * BODY_PAD * s;
-    const double buttons_h = ok_->sizeHint().height();
-    const double needed = extra_h + 2 * BODY_PAD * s +
-                          message_->heightForWidth(static_cast<int>(text_w)) + BUTTON_GAP * s +
-                          buttons_h;
+    const QMargins pad = body_->contentsMargins();
+    const int inner_w = static_cast<int>(w - extra_w) - pad.left() - pad.right();
+    const double needed = extra_h + pad.top() + pad.bottom() + message_->heightForWidth(inner_w) +
+                          body_list_->spacing() + buttons_->heightForWidth(inner_w);
     h = std::max(h, needed);
   }
   h = std::min(h, max_h);

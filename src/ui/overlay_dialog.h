@@ -3,9 +3,11 @@
 //
 // A dialog covers the whole window and swallows every press outside its frame;
 // it is centred at the size it is asked for (in layout px), shrunk to at most
-// three quarters of the window. It is created when asked for and destroyed
-// when it closes, by any of its buttons, its close mark, Escape or Android's
-// back key. Dialogs never stop the game's clock.
+// three quarters of the window. Its buttons always show: a body too small for
+// what it holds scrolls it, and buttons too wide to sit side by side go one
+// under the other. It is created when asked for and destroyed when it closes,
+// by any of its buttons, its close mark, Escape or Android's back key. Dialogs
+// never stop the game's clock.
 #pragma once
 
 #include <QPointer>
@@ -83,6 +85,9 @@ class OverlayDialog : public QWidget {
 
   QSizeF wanted_;
   QWidget* frame_ = nullptr;
+  QWidget* bar_ = nullptr;
+  QWidget* balance_ = nullptr;
+  FitRow* buttons_ = nullptr;
   Panel* body_ = nullptr;
   QVBoxLayout* body_list_ = nullptr;
   Label* title_ = nullptr;

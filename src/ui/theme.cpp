@@ -168,7 +168,11 @@ void Theme::apply(QWidget* root) const {
 }
 
 double scale_for(double width, double height) {
-  return std::clamp(std::min(width, height) / 1080.0, 0.5, 1.5);
+  return std::clamp(std::min(width, height) / 1080.0, SCALE_MIN, SCALE_MAX);
+}
+
+QSize touch_size(QSize size) {
+  return size.expandedTo(QSize(TOUCH_PX, TOUCH_PX));
 }
 
 }  // namespace nw::ui

@@ -5,11 +5,17 @@
 // them. One layout pixel is `scale` logical pixels. A widget keeps its sizes in
 // layout pixels (set through the Theme below), so a change of scale re-applies
 // them all without rebuilding anything.
+//
+// Two sizes are not layout pixels but logical ones, since they are about eyes
+// and fingers and not about the layout: no scale goes below the one that sets
+// the game's smallest text (18 layout px) at 12 logical px, and every control
+// a finger presses is at least TOUCH_PX in both directions (docs/screens.md).
 #pragma once
 
 #include <QColor>
 #include <QFont>
 #include <QMarginsF>
+#include <QSize>
 #include <QSizeF>
 
 class QLayout;
@@ -117,8 +123,21 @@ class Theme {
   double s_ = 1.0;
 };
 
-// The scale a window of this logical size gets: its shorter side over 1080,
-// kept within 0.5 to 1.5.
+// The least and the largest scale. At the least, the smallest text the screens
+// set (18 layout px) is 12 logical px.
+inline constexpr double SCALE_MIN = 2.0 / 3.0;
+inline constexpr double SCALE_MAX = 1.5;
+// The least width and height, in logical px, of a control a finger presses.
+inline constexpr int TOUCH_PX = 36;
+// The least height, in logical px, of a row of an opened option list.
+inline constexpr int LIST_ROW_PX = 44;
+
+// The scale a window of this logical size gets: its shorter side over 1080
+// (so turning a phone changes nothing's size), kept within SCALE_MIN and
+// SCALE_MAX.
 double scale_for(double width, double height);
+
+// `size` grown to the touch floor in both directions.
+QSize touch_size(QSize size);
 
 }  // namespace nw::ui

@@ -5,17 +5,21 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLayout>
 #include <QPixmap>
 #include <QStringList>
 #include <QTextLayout>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "theme.h"
 
+class QAbstractScrollArea;
 class QScrollArea;
+class QTimer;
 class QVBoxLayout;
 
 namespace nw::ui {
@@ -35,6 +39,11 @@ class Label : public QWidget, public Scaled {
   void set_color(const QColor& color);
   bool wraps() const { return wrap_; }
   void set_wrap(bool wrap);
+  // A label that does not wrap keeps its text on one line (or one per "\n")
+  // and its own width; with this set, it still breaks its lines, as a wrapped
+  // label does, when it is given less than that width, instead of being cut.
+  void set_wrap_when_narrow(bool on);
+  bool wraps_when_narrow() const { return narrow_wrap_; }
   Qt::Alignment alignment() const { return align_; }
   void setAlignment(Qt::Alignment align);
   // A look painted behind the text; its pad becomes the margin around the text.
@@ -49,7 +58,7 @@ class Label : public QWidget, public Scaled {
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
-  bool hasHeightForWidth() const override { return wrap_; }
+  bool hasHeightForWidth() const override { return wrap_ || narrow_wrap_; }
   int heightForWidth(int width) const override;
   void rescale() override;
 
@@ -68,6 +77,7 @@ class Label : public QWidget, public Scaled {
   QString text_;
   QColor color_ = C_TEXT;
   bool wrap_ = false;
+  bool narrow_wrap_ = false;
   Qt::Alignment align_ = Qt::AlignLeft | Qt::AlignVCenter;
   std::optional<Look> background_;
   double opacity_ = 1.0;
@@ -103,9 +113,15 @@ class Button : public QAbstractButton, public Scaled {
   void set_text_colors(const QColor& normal_color, const QColor& disabled_color);
   QColor text_color(State state) const;
   // No look in any state and no margins: the button holds another widget,
-  // which fills it (set a layout with that widget on the button).
+  // which fills it (set a layout with that widget on the button). While it is
+  // pressed a shade lies over what it holds.
   void set_flat();
+  bool pressed_shade_shown() const;
+  // A width in layout px the button takes when its row has room, and gives
+  // up down to its text's width when the row has not (0: its text's width).
+  void set_preferred_width(double layout_px);
 
+  // Never smaller than the touch floor (TOUCH_PX) either way.
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
   void rescale() override;
@@ -115,11 +131,16 @@ class Button : public QAbstractButton, public Scaled {
   bool event(QEvent* event) override;
 
  private:
+  QSize content_size() const;  // text (or held widget) and pads, logical px
+  void show_shade();
+
   const Theme& theme_;
   std::array<Look, 4> looks_;
   QColor text_color_ = Qt::white;
   QColor disabled_text_ = C_PALE;
   bool flat_ = false;
+  QWidget* shade_ = nullptr;  // a flat button's pressed state
+  double preferred_w_ = 0;
   QPoint press_at_;
   bool drag_cancelled_ = false;
 };
@@ -172,6 +193,13 @@ class Panel : public QWidget, public Scaled {
 // when a press is released inside it (so a finger that scrolls the page does
 // not open it), ignores the wheel (which scrolls the page instead of changing
 // the choice), and never lets the player pick a disabled item.
+//
+// It looks like the game and not like a desktop form: a white box with a thin
+// frame and a painted chevron, darker while pressed, its choice wrapped onto a
+// second line rather than cut when the box is narrow. The opened list is a
+// paper-coloured panel inside the window with rows a finger can hit (at least
+// LIST_ROW_PX), disabled rows greyed, the chosen row marked, scrolled by
+// dragging, with no scroll bar.
 class OptionList : public QComboBox, public Scaled {
   Q_OBJECT
  public:
@@ -201,6 +229,13 @@ class OptionList : public QComboBox, public Scaled {
   // keyboard both come here); public so tests can pick as a player does.
   void pick(int index);
 
+  // Whether the box shows itself pressed now.
+  bool shows_pressed() const { return pressed_; }
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
   void rescale() override;
   void showPopup() override;
 
@@ -209,11 +244,19 @@ class OptionList : public QComboBox, public Scaled {
   void picked(int id);
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
  private:
+  // The part of a box `width` wide that its text may take, logical px.
+  int text_width(int width) const;
+  // Places the opened list inside the window.
+  void fit_popup();
+  void make_popup();
+
   const Theme& theme_;
   double item_size_;
   int shown_ = -1;  // index shown before the pick
@@ -255,14 +298,97 @@ class ProgressBar : public QWidget, public Scaled {
   Look bg_ = box(C_PALE, 7, 0);
 };
 
+// A thin bar over the right edge of a scroll view that shows where the view
+// is while it scrolls and fades out after; it takes no input and no room, so
+// the view's content keeps its whole width and a centred column stays centred.
+// It moves with its own timer while it shows and stops when it has faded.
+class ScrollIndicator : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr double HOLD_SEC = 0.6;  // fully shown after the last scroll...
+  static constexpr double FADE_SEC = 0.4;  // ...then fading
+  static constexpr int WIDTH_PX = 4;       // logical px, as phones draw theirs
+
+  explicit ScrollIndicator(QAbstractScrollArea* area);
+
+  double opacity() const;
+  // The thumb's rectangle inside the indicator, logical px.
+  QRectF thumb() const;
+  // `dt` seconds later: holds, fades, hides.
+  void advance(double dt);
+  // The monotonic clock, in milliseconds, that every indicator's timer
+  // measures with; pictures that must come out the same every run stop it.
+  // An empty function gives the real clock back.
+  static void set_clock(std::function<qint64()> now_ms);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void scrolled();
+  void place();
+
+  QAbstractScrollArea* area_;
+  double since_ = HOLD_SEC + FADE_SEC;  // seconds since the last scroll
+  QTimer* timer_;
+  qint64 last_ms_ = 0;
+};
+
+// Lays out its items side by side while their least widths fit its width
+// (each takes its own width where there is room, and all give up a share of
+// it down to their least where there is not), else one under the other. Side
+// by side, `spread` puts the first item at the left and the others at the
+// right, `centre` puts them together in the middle. One under the other,
+// `spread` keeps each item's width (the first at the left, the others at the
+// right) and `centre` stretches each across the width.
+class FitRow : public QLayout {
+ public:
+  enum Align { spread, centre };
+  explicit FitRow(Align placing, QWidget* parent = nullptr);
+  ~FitRow() override;
+
+  // Whether the items go one under the other at this width (logical px,
+  // margins included).
+  bool stacked(int width) const;
+
+  void addItem(QLayoutItem* item) override;
+  int count() const override;
+  QLayoutItem* itemAt(int index) const override;
+  QLayoutItem* takeAt(int index) override;
+  QSize sizeHint() const override;
+  QSize minimumSize() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+  void setGeometry(const QRect& rect) override;
+
+ private:
+  QList<QLayoutItem*> shown() const;
+  int gap() const;
+  // Places the items in `r` (when `apply`) and returns the height they take.
+  int arrange(const QRect& r, bool apply) const;
+
+  Align align_;
+  QList<QLayoutItem*> items_;
+};
+
 // A vertical scroll view around `content`: no sideways scrolling, no frame, no
-// background of its own, and kinetic scrolling by dragging a finger (a tap
-// still reaches the button under it).
+// background of its own, kinetic scrolling by dragging a finger (a tap still
+// reaches the button under it) and, instead of a scroll bar, a ScrollIndicator.
 QScrollArea* vertical_scroll(QWidget* content, QWidget* parent = nullptr);
 
 // Shows or hides a widget inside its parent, touching it only when that
 // changes: a kept card shows or hides some of its parts on every rebuild.
 void set_shown(QWidget* w, bool shown);
+
+// How far a finger may travel between press and release and still tap, in
+// logical px; past it the finger scrolls.
+int tap_slop();
+
+// Milliseconds of a monotonic clock, for what moves with time on its own (the
+// dialogue's hint, the scroll indicators).
+qint64 monotonic_ms();
 
 // Paints a look into `rect` (logical px) at the theme's scale.
 void paint_look(QPainter& p, const QRectF& rect, const Look& look, double scale);

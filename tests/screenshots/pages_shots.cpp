@@ -1,7 +1,10 @@
-// Pictures of the contracts, fleet and staff pages and of their dialogs, for a
-// person to look at: a new game and a grown company, each in a phone's
-// portrait window and a desktop's landscape one. Long pages are shot at the
-// top and scrolled to their later sections.
+// Pictures of every page and dialog, for a person to look at: a new game and a
+// grown company, each in a portrait window of 540 × 960 and a desktop's
+// landscape one, and at the logical sizes of three phones upright and one on
+// its side. Long pages are shot at the top and scrolled to their later
+// sections (the scroll indicator still showing); each size also shows an
+// opened option list, the update dialog and the help lesson's longest line,
+// page by page.
 //
 // The run also times the rebuild of the two busiest pages (a company with 16
 // offers, 60 contracts and 50 buses) and prints the figures; they are for
@@ -10,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -32,6 +38,7 @@
 #include "overlay_dialog.h"
 #include "shots.h"
 #include "staff_page.h"
+#include "update_checker.h"
 #include "widgets.h"
 
 namespace {
@@ -47,7 +54,10 @@ struct Orientation {
   QSize size;
   const char* name;
 };
-const Orientation ORIENTATIONS[] = {{PORTRAIT, "portrait"}, {LANDSCAPE, "landscape"}};
+const Orientation ORIENTATIONS[] = {
+    {PORTRAIT, "portrait"},  {LANDSCAPE, "landscape"}, {{393, 851}, "393x851"},
+    {{360, 640}, "360x640"}, {{320, 568}, "320x568"},  {{851, 393}, "851x393"},
+};
 
 // A screen over a company in a temporary save file: a new game when `grow` is
 // empty (its opening talk read to the end), else the company `grow` builds.
@@ -62,20 +72,17 @@ struct Screen {
       : prefix(std::string("pages_") + company) {
     const std::string path = dir.filePath(QStringLiteral("save.json")).toStdString();
     if (grow) {
-      std::ostringstream quiet;
-      nw::Game grown(path);
-      grown.save_path = path;
-      grown.out = &quiet;
-      grow(grown);
-      EXPECT_TRUE(grown.save_game());
+      EXPECT_TRUE(nw::test::save_company(path, grow));
     }
     game = std::make_unique<nw::Game>(path);
     game->save_path = path;
     game->out = &out;
     game->rng.seed(11);
     w = std::make_unique<MainScreen>(*game);
-    // The hint's pulse follows the clock: a still one draws the same picture every run.
+    // The hint's pulse and the scroll indicators' fade follow the clock: a
+    // still one draws the same picture every run.
     w->dialog->set_clock([] { return qint64{0}; });
+    nw::ui::ScrollIndicator::set_clock([] { return qint64{0}; });
     w->resize(size);
     w->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
@@ -133,8 +140,55 @@ void grown(nw::Game& g) {
   nw::test::grow_company(g, 2024);
 }
 
+// Opens the first option list shown on the page, shoots the screen with it
+// open (the list is a window of its own, painted over the shot where it lies)
+// and closes it.
+void shoot_opened_list(Screen& s, const std::string& what, const Orientation& o) {
+  nw::ui::OptionList* list = nullptr;
+  for (nw::ui::OptionList* l : s.w->pages[s.w->current]->findChildren<nw::ui::OptionList*>())
+    if (l->isVisible()) {
+      list = l;
+      break;
+    }
+  ASSERT_NE(list, nullptr) << what;
+  list->showPopup();
+  s.settle();
+  QWidget* popup = list->view()->window();
+  QImage shot = s.w->grab().toImage();
+  {
+    QPainter p(&shot);
+    p.drawPixmap(s.w->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
+  }
+  list->hidePopup();
+  s.settle();
+  EXPECT_TRUE(shot.save(
+      QDir(nw::shots::out_dir())
+          .filePath(QString::fromStdString(s.prefix + "_" + what + "_" + o.name + ".png"))));
+}
+
+// The help lesson's longest line, each of its pages typed out.
+void shoot_long_line(Screen& s, const Orientation& o) {
+  s.show("map");
+  s.game->help();
+  nw::ui::DialogueBox* box = s.w->dialog;
+  for (int i = 0; i < 10 && !box->line_text().startsWith(QStringLiteral("④")); ++i) {
+    s.w->step_frame(10.0);
+    box->step_frame(10.0);
+    QTest::mouseClick(s.w->windowHandle(), Qt::LeftButton, {}, s.w->rect().center());
+  }
+  for (int page = 0; page < box->page_count(); ++page) {
+    s.w->step_frame(10.0);
+    s.w->step_frame(0.0);
+    s.save("talk_long_line_page" + std::to_string(page + 1), o);
+    QTest::mouseClick(s.w->windowHandle(), Qt::LeftButton, {}, s.w->rect().center());
+  }
+  s.finish_talk();
+}
+
 // Every page at the top and at its later sections, then its dialogs.
 void shoot_pages(Screen& s, const Orientation& o, bool grown_company) {
+  s.show("map");
+  s.save("map", o);
   s.show("contracts");
   s.save("contracts", o);
   if (!s.game->contracts.empty()) {
@@ -163,7 +217,11 @@ void shoot_pages(Screen& s, const Orientation& o, bool grown_company) {
     s.w->contracts_page->_ask_cancel(s.game->contracts.front().id);
     s.save("dialog_cancel", o);
     s.close_dialogs();
+    s.scroll_to(QStringLiteral("진행 중인 계약"));
+    shoot_opened_list(s, "list_bus", o);
   }
+  s.show("fleet");
+  shoot_opened_list(s, "list_driver", o);
   s.show("staff");
   if (!grown_company) {
     s.w->staff_page->_ask_unlock(QStringLiteral("d2"));  // can open
@@ -176,8 +234,15 @@ void shoot_pages(Screen& s, const Orientation& o, bool grown_company) {
   s.w->staff_page->_confirm_new_game();
   s.save("dialog_new_game", o);
   s.close_dialogs();
+  s.w->_show_update({QStringLiteral("0.9.12"), QStringLiteral("https://example.invalid/a.apk"),
+                     QStringLiteral("새 지역과 버스 모델이 추가되었어요. 정산 화면이 바뀌었고, "
+                                    "지도에서 버스를 더 쉽게 고를 수 있어요.")});
+  s.save("dialog_update", o);
+  s.close_dialogs();
   s.w->staff_page->_save_clicked();
   s.save("toast_saved", o);
+  s.w->step_frame(10.0);
+  shoot_long_line(s, o);
 }
 
 // Milliseconds of one rebuild of the visible page, split into the parts a

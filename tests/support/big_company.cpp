@@ -1,6 +1,7 @@
 #include "big_company.h"
 
 #include <array>
+#include <sstream>
 
 #include "data.h"
 
@@ -39,6 +40,15 @@ void grow_company(Game& g, uint64_t seed, BigCompanySize size) {
   }
   g.money = 80'000'000;
   g.speed = 1;
+}
+
+bool save_company(const std::string& path, const std::function<void(Game&)>& build) {
+  std::ostringstream quiet;
+  Game g(path);
+  g.save_path = path;
+  g.out = &quiet;
+  build(g);
+  return g.save_game();
 }
 
 }  // namespace nw::test

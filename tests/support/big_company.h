@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "game.h"
 
@@ -19,5 +21,9 @@ struct BigCompanySize {
 // the company holds `size.contracts` contracts and leaves `size.offers` open
 // offers. Leaves the clock on day 1 at 06:00, running at speed 1, not started.
 void grow_company(Game& g, uint64_t seed, BigCompanySize size = {});
+
+// Saves to `path` the company that `build` makes of a game whose save file is
+// `path` (its standard output swallowed); false when the file was not written.
+bool save_company(const std::string& path, const std::function<void(Game&)>& build);
 
 }  // namespace nw::test

@@ -346,11 +346,17 @@ TEST(ContractsPage, ThePreviewShowsEveryBusAndTheOffersDays) {
   EXPECT_EQ(d->ok_button()->text(), QStringLiteral("닫기"));
   EXPECT_EQ(d->cancel_button(), nullptr);
   EXPECT_EQ(d->wanted_size(), QSizeF(680, 700));
-  const double scale = s.w->theme.scale();
   auto* view = qobject_cast<QScrollArea*>(d->content());
   ASSERT_NE(view, nullptr);
-  EXPECT_GE(view->minimumWidth(), static_cast<int>(600 * scale));
-  EXPECT_GE(view->minimumHeight(), static_cast<int>(540 * scale));
+  // Where the window has room, the schedule gets at least 600 × 540; in a
+  // smaller one it scrolls inside the dialog, above its button.
+  s.w->resize(1080, 1920);
+  s.settle();
+  const double scale = s.w->theme.scale();
+  EXPECT_GE(view->width(), static_cast<int>(600 * scale));
+  EXPECT_GE(view->height(), static_cast<int>(540 * scale));
+  s.w->resize(540, 960);
+  s.settle();
 
   // Monday 06:00 with an 08:00 pickup: the term starts today.
   EXPECT_NE(label(d, QStringLiteral("신규 계약 · 20명 · 1일차부터")), nullptr);

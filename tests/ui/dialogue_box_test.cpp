@@ -77,7 +77,8 @@ class Recorder : public QWidget {
 };
 
 // A window with a button and a recorder under the box, as the main screen
-// lays its pages under the box.
+// lays its pages under the box. Wide enough that the long line below is one
+// page (lines of more pages have their own tests).
 struct Stage {
   nw::Game game;
   Recorder root;
@@ -91,7 +92,7 @@ struct Stage {
   static constexpr QPoint ON_PANEL{300, 580};
 
   Stage() {
-    root.resize(600, 800);
+    root.resize(1080, 800);
     button->setGeometry(20, 20, 200, 80);
     beneath->setGeometry(300, 20, 250, 250);
     QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
@@ -545,3 +546,93 @@ TEST(DialogueBox, KeysDoNotReachTheFocusedButtonBeneath) {
 }
 
 }  // namespace
+
+namespace {
+
+// A box as narrow as a phone gives it: four rows of about eight characters.
+class DialogueBoxPages : public testing::Test {
+ protected:
+  void SetUp() override {
+    root.resize(480, 800);
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+  }
+  QWidget* text_label() { return box.findChild<QWidget*>(QStringLiteral("text_label")); }
+  double row_h() { return QFontMetricsF(text_label()->font()).height(); }
+  int chars_shown() { return static_cast<int>(chars(box.shown_text())); }
+  void tap() { QTest::mouseClick(root.windowHandle(), Qt::LeftButton, {}, QPoint(240, 600)); }
+  nw::Game game;
+  QWidget root;
+  DialogueBox box{game, &root};
+};
+
+const std::string HELP_LINE =
+    "④ 10분 넘게 늦으면 운임이 절반이 되고 평판이 떨어져요. 결행하면 위약금을 물고, 경고가 세 "
+    "번 쌓이면 큰 위약금과 함께 계약이 해지돼요.";
+
+}  // namespace
+
+TEST_F(DialogueBoxPages, ALongLineShowsAPageAtATimeAndEveryRowOnce) {
+  box.push({line(HELP_LINE), line("다음 말")});
+  const QStringList all = box.text_lines();
+  ASSERT_GE(box.page_count(), 2);
+  QStringList seen;
+  for (int page = 0; page < box.page_count(); ++page) {
+    EXPECT_EQ(box.page(), page);
+    box.step_frame(10);
+    box.step_frame(0.0);  // the frame after the page is whole lights the hint
+    // The typewriter stops at the page's end; the rest waits for a tap.
+    const QStringList rows = box.page_lines();
+    seen += rows;
+    EXPECT_EQ(box.shown_text(),
+              QString::fromStdString(HELP_LINE).left(seen.join(QString()).size()));
+    EXPECT_LE(static_cast<double>(rows.size()) * row_h(), text_label()->height() + 0.5)
+        << "page " << page;
+    EXPECT_GT(box.hint_alpha(), 0.0) << "page " << page;
+    EXPECT_TRUE(game.dialog_open);
+    EXPECT_EQ(box.line_text(), QString::fromStdString(HELP_LINE));
+    tap();
+    if (page + 1 < box.page_count()) {
+      EXPECT_EQ(box.hint_alpha(), 0.0);  // the next page is typing
+    }
+  }
+  EXPECT_EQ(seen, all);
+  // The tap after the last page went on to the next line.
+  EXPECT_EQ(box.line_text(), QStringLiteral("다음 말"));
+  EXPECT_EQ(box.page_count(), 1);
+}
+
+TEST_F(DialogueBoxPages, EachPageIsTypedAndTappedLikeALine) {
+  box.push({line(HELP_LINE)});
+  const qsizetype rows_per_page = box.page_lines().size();
+  box.step_frame(10);
+  const int first_end = chars_shown();
+  ASSERT_LT(first_end, static_cast<int>(chars(QString::fromStdString(HELP_LINE))));
+  tap();  // page 2, nothing of it shown yet
+  EXPECT_EQ(box.page(), 1);
+  EXPECT_EQ(chars_shown(), first_end);
+  box.step_frame(0.1);  // four characters at 45 a second
+  EXPECT_EQ(chars_shown(), first_end + 4);
+  tap();  // completes the page; it stays
+  EXPECT_EQ(box.page(), 1);
+  const QString two_pages = box.text_lines().mid(0, 2 * rows_per_page).join(QString());
+  EXPECT_EQ(box.shown_text(), QString::fromStdString(HELP_LINE).left(two_pages.size()));
+  // A push while the line shows does not interrupt it.
+  box.push({line("또")});
+  EXPECT_EQ(box.page(), 1);
+  for (int i = 0; i < 10 && box.line_text() != QStringLiteral("또"); ++i) {
+    box.step_frame(10);
+    tap();
+  }
+  EXPECT_EQ(box.line_text(), QStringLiteral("또"));
+  EXPECT_TRUE(game.dialog_open);
+}
+
+TEST_F(DialogueBoxPages, ALineThatFitsIsOnePage) {
+  box.push({line("짧은 말")});
+  EXPECT_EQ(box.page_count(), 1);
+  EXPECT_EQ(box.page_lines(), box.text_lines());
+  box.step_frame(10);
+  tap();
+  EXPECT_FALSE(game.dialog_open);  // one tap after the whole line: the talk is over
+}

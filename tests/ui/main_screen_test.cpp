@@ -248,8 +248,9 @@ TEST(MainScreenLayout, MarginsAndInsetsInLayoutPixels) {
     double notice, dialogue;
   };
   const Case cases[] = {
-      {{400, 710}, 0.5, 14, 20, 12},               // 800 layout px wide
-      {{540, 960}, 0.5, 90, 160, 50},              // 1080 wide
+      {{400, 710}, 2.0 / 3, 14, 12, 12},           // the least scale: 600 layout px wide
+      {{540, 960}, 2.0 / 3, 14, 25, 12},           // 810 wide
+      {{1080, 1920}, 1.0, 90, 160, 50},            // 1080 wide
       {{1280, 720}, 720.0 / 1080, 510, 580, 470},  // 1920 wide
   };
   for (const Case& c : cases) {
@@ -267,18 +268,17 @@ TEST(MainScreenLayout, MarginsAndInsetsInLayoutPixels) {
   }
 }
 
-TEST(MainScreenLayout, ThePhoneLayoutAtHalfSizeAndBack) {
+TEST(MainScreenLayout, ThePhoneLayoutAtTheLeastScaleAndBack) {
   Screen s({540, 960}, empty);
-  EXPECT_EQ(s.w->hud_time->font().pixelSize(), 13);
-  EXPECT_EQ(s.w->speed_buttons[0]->minimumSize(), QSize(36, 24));
-  EXPECT_EQ(s.w->tab_buttons[QStringLiteral("map")]->height(), 40);
+  EXPECT_DOUBLE_EQ(s.w->theme.scale(), 2.0 / 3);
+  EXPECT_EQ(s.w->hud_time->font().pixelSize(), 17);
+  EXPECT_EQ(s.w->speed_buttons[0]->minimumSize(), QSize(48, 32));
+  // A finger needs more than two thirds of 48: the button keeps 36.
+  EXPECT_EQ(s.w->speed_buttons[0]->height(), 36);
+  EXPECT_EQ(s.w->tab_buttons[QStringLiteral("map")]->height(), 53);
   s.w->_toast(QStringLiteral("돈이 부족해요"));
-  EXPECT_EQ(s.w->toast_label->width(), 330);
-  EXPECT_EQ(s.w->toast_label->geometry().bottom() + 1, 960 - 65);
-  // The status bar fits the window: its last button ends inside it.
-  Button* help = s.w->help_button;
-  EXPECT_LE(help->mapTo(s.w.get(), QPoint(help->width(), 0)).x(), 540);
-  EXPECT_GE(s.w->hud_rep->x(), 0);
+  EXPECT_EQ(s.w->toast_label->width(), 440);
+  EXPECT_EQ(s.w->toast_label->geometry().bottom() + 1, 960 - 87);
 
   s.w->resize(1080, 1920);
   EXPECT_DOUBLE_EQ(s.w->theme.scale(), 1.0);
@@ -287,22 +287,52 @@ TEST(MainScreenLayout, ThePhoneLayoutAtHalfSizeAndBack) {
   EXPECT_EQ(s.w->toast_label->width(), 660);
 }
 
-TEST(MainScreenLayout, TheSmallestDesktopWindowHoldsTheStatusBar) {
-  // 400 × 600 is the desktop window's least size; with long figures the
-  // reputation line and the five buttons still fit side by side.
-  Screen s({400, 600}, [](nw::test::Company& c) {
-    c.g.reputation = 100;
-    c.g.money = -4'999'999'999;
-    for (int i = 0; i < 12; ++i) c.bus_with_driver();
-  });
-  QCoreApplication::processEvents();
-  EXPECT_EQ(s.w->hud_rep->text(), QStringLiteral("평판 100 · 버스 12 · 계약 0"));
-  Button* help = s.w->help_button;
-  EXPECT_LE(help->mapTo(s.w.get(), QPoint(help->width(), 0)).x(), 400);
-  EXPECT_LE(s.w->hud_rep->mapTo(s.w.get(), QPoint(s.w->hud_rep->width(), 0)).x(),
-            s.w->speed_buttons[0]->mapTo(s.w.get(), QPoint(0, 0)).x());
-  EXPECT_LE(s.w->hud_time->mapTo(s.w.get(), QPoint(s.w->hud_time->width(), 0)).x(),
-            s.w->hud_money->mapTo(s.w.get(), QPoint(0, 0)).x());
+QRect on_screen(const MainScreen& w, const QWidget* part) {
+  return QRect(part->mapTo(&w, QPoint(0, 0)), part->size());
+}
+
+TEST(MainScreenLayout, TheStatusBarNeverCutsAFigure) {
+  // With its longest figures. Where the window is wide enough, the
+  // reputation sits beside the buttons; on a narrower one the buttons go
+  // under it, and on the narrowest phone the money also goes under the day.
+  struct Case {
+    QSize size;
+    bool money_under_day, buttons_under_reputation;
+  };
+  for (const Case c : {Case{{540, 960}, false, false}, Case{{400, 600}, false, true},
+                       Case{{320, 568}, true, true}}) {
+    Screen s(c.size, [](nw::test::Company& co) {
+      co.g.day = 999;
+      co.g.minute = 23 * 60 + 59;
+      co.g.reputation = 100;
+      co.g.money = -4'999'999'999;
+      for (int i = 0; i < 12; ++i) co.bus_with_driver();
+    });
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const int width = c.size.width();
+    EXPECT_EQ(s.w->hud_rep->text(), QStringLiteral("평판 100 · 버스 12 · 계약 0"));
+    EXPECT_EQ(s.w->hud_money->text(), QStringLiteral("-4,999,999,999원"));
+    const QRect day = on_screen(*s.w, s.w->hud_time);
+    const QRect money = on_screen(*s.w, s.w->hud_money);
+    const QRect rep = on_screen(*s.w, s.w->hud_rep);
+    const QRect buttons = on_screen(*s.w, s.w->speed_buttons[0]->parentWidget());
+    const QRect help = on_screen(*s.w, s.w->help_button);
+    const QRect hud = on_screen(*s.w, s.w->hud_time->parentWidget());
+    for (const QRect& part : {day, money, rep, buttons}) EXPECT_TRUE(hud.contains(part)) << width;
+    EXPECT_LE(help.right(), width - 1) << width;
+    // Each text has the room it needs: none is cut.
+    for (const Label* l : {s.w->hud_time, s.w->hud_money, s.w->hud_rep})
+      EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+    const QRect parts[] = {day, money, rep, buttons};
+    for (size_t i = 0; i < 4; ++i)
+      for (size_t j = i + 1; j < 4; ++j) EXPECT_FALSE(parts[i].intersects(parts[j])) << width;
+    EXPECT_EQ(money.top() > day.bottom(), c.money_under_day) << width;
+    EXPECT_EQ(buttons.top() > rep.bottom(), c.buttons_under_reputation) << width;
+    // Whatever goes under, the money and the buttons keep to the right.
+    EXPECT_EQ(money.right(), hud.right() - s.w->theme.ipx(12)) << width;
+    EXPECT_EQ(help.right(), hud.right() - s.w->theme.ipx(12)) << width;
+  }
 }
 
 TEST(MainScreenToast, FullForASecondAndAHalfThenFades) {
@@ -326,21 +356,25 @@ TEST(MainScreenToast, FullForASecondAndAHalfThenFades) {
   EXPECT_DOUBLE_EQ(s.w->toast_label->opacity(), 1.0);
 }
 
-TEST(MainScreenToast, ShowsAboveTheNoticeCardsAndBelowTheTalk) {
+TEST(MainScreenToast, LiesUnderTheNoticeCardsAndTheTalk) {
   Screen s({540, 960}, empty);
   const QObjectList layers = s.w->children();
-  EXPECT_LT(layers.indexOf(s.w->notice_area), layers.indexOf(s.w->toast_label));
-  EXPECT_LT(layers.indexOf(s.w->toast_label), layers.indexOf(s.w->dialog));
-  // A card under the toast does not cover it: the toast's dark box shows.
-  s.game->notify.emit(s.game->manager_line("normal", "첫째"));
-  s.game->notify.emit(s.game->manager_line("normal", "둘째"));
-  s.game->notify.emit(s.game->manager_line("normal", "셋째"));
+  EXPECT_LT(layers.indexOf(s.w->toast_label), layers.indexOf(s.w->notice_area));
+  EXPECT_LT(layers.indexOf(s.w->notice_area), layers.indexOf(s.w->dialog));
+  EXPECT_TRUE(s.w->toast_label->testAttribute(Qt::WA_TransparentForMouseEvents));
+  // Alone, the toast's dark box shows.
   s.game->toast.emit("1일차 정산 +0원");
   QCoreApplication::processEvents();
-  const QImage shot = s.w->grab().toImage();
   const QRect t = s.w->toast_label->geometry();
-  EXPECT_LT(qGray(shot.pixel(t.left() + 12, t.center().y())), 100);
-  EXPECT_TRUE(s.w->toast_label->testAttribute(Qt::WA_TransparentForMouseEvents));
+  const QPoint in_toast(t.left() + 12, t.center().y());
+  EXPECT_LT(qGray(s.w->grab().toImage().pixel(in_toast)), 100);
+  // The newest card, lowest in the notice area, lies over it.
+  s.game->notify.emit(s.game->manager_line("normal", "첫째"));
+  QCoreApplication::processEvents();
+  const QRect card(s.w->notice_cards().back()->mapTo(s.w.get(), QPoint(0, 0)),
+                   s.w->notice_cards().back()->size());
+  ASSERT_TRUE(card.contains(in_toast));
+  EXPECT_GT(qGray(s.w->grab().toImage().pixel(in_toast)), 200);
 }
 
 TEST(MainScreenNotices, AFourthRemovesTheOldestAtOnceTheOthersKeepTheirTime) {

@@ -1,10 +1,12 @@
 // The widget makers on their own, over a theme of scale 1: the texts and
-// looks they give and the clearing of a list.
+// looks they give, a card's pressed state and the clearing of a list.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "makers.h"
@@ -64,4 +66,50 @@ TEST(Makers, ACardHoldsItsListAndTakesItsAccent) {
     EXPECT_EQ(plain.panel->accent_width(), c.width);
   }
   delete plain.panel;
+}
+
+TEST(Makers, ACardShowsAFingerOnItAndPassesThePressOn) {
+  // A card in a page that counts the presses reaching it.
+  struct Page : QWidget {
+    int presses = 0;
+    void mousePressEvent(QMouseEvent* e) override {
+      ++presses;
+      e->accept();
+    }
+  };
+  Theme theme;
+  const Makers make(theme);
+  Page page;
+  auto* list = new QVBoxLayout(&page);
+  Card card = make._card();
+  card.list->addWidget(make._label(QStringLiteral("꿈나무학원가 송원장")));
+  Button* inside = make._button(QStringLiteral("거절"), nullptr);
+  card.list->addWidget(inside);
+  list->addWidget(card.panel);
+  list->addStretch(1);
+  page.resize(400, 400);
+  page.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+  QWindow* window = page.windowHandle();
+  // The card's own white, away from its texts and its button.
+  const QPoint on_card = card.panel->mapTo(&page, QPoint(card.panel->width() - 30, 26));
+  const QRgb white = page.grab().toImage().pixel(on_card);
+  QTest::mousePress(window, Qt::LeftButton, {}, on_card);
+  EXPECT_TRUE(card.panel->shows_pressed());
+  EXPECT_LT(qGray(page.grab().toImage().pixel(on_card)), qGray(white));
+  EXPECT_EQ(page.presses, 1);  // the page beneath still has it, to scroll
+  QTest::mouseRelease(window, Qt::LeftButton, {}, on_card);
+  EXPECT_FALSE(card.panel->shows_pressed());
+  EXPECT_EQ(page.grab().toImage().pixel(on_card), white);
+
+  // A finger that moves on scrolls: the card is no longer pressed.
+  QTest::mousePress(window, Qt::LeftButton, {}, on_card);
+  QTest::mouseMove(window, on_card + QPoint(0, 30));
+  EXPECT_FALSE(card.panel->shows_pressed());
+  QTest::mouseRelease(window, Qt::LeftButton, {}, on_card + QPoint(0, 30));
+  // A press on a button inside is the button's, not the card's.
+  QTest::mousePress(window, Qt::LeftButton, {}, inside->mapTo(&page, inside->rect().center()));
+  EXPECT_FALSE(card.panel->shows_pressed());
+  EXPECT_TRUE(inside->isDown());
+  QTest::mouseRelease(window, Qt::LeftButton, {}, inside->mapTo(&page, inside->rect().center()));
 }

@@ -24,7 +24,7 @@ struct Screen {
   Button* under = nullptr;
   int under_clicks = 0;
 
-  explicit Screen(QSize size = {540, 960}, double scale = 0.5) {
+  explicit Screen(QSize size = {540, 960}, double scale = 2.0 / 3) {
     theme.set_scale(scale);
     theme.attach(&w);
     auto* list = new QVBoxLayout(&w);
@@ -121,9 +121,12 @@ TEST(OverlayDialog, SizeIsAskedInLayoutPixelsAndKeptWithinThreeQuarters) {
     QSize frame;  // body plus 6 at the sides and below, 44 on top (layout px × scale)
   };
   const Case cases[] = {
-      {{540, 960}, 0.5, {640, 700}, {326, 375}},    // fits: 320 × 350 body
-      {{1080, 1920}, 1.0, {680, 700}, {692, 750}},  // fits at full size
-      {{400, 300}, 1.0, {640, 300}, {300, 225}},    // three quarters of the window
+      // Fits: a 427 × 467 body; the 44 on top grow to hold a close mark of
+      // 36 logical px, a finger's size (42 in all with the rims).
+      {{720, 1280}, 2.0 / 3, {640, 700}, {434, 508}},
+      {{1080, 1920}, 1.0, {680, 700}, {692, 750}},    // fits at full size
+      {{400, 300}, 1.0, {640, 300}, {300, 225}},      // three quarters of the window
+      {{540, 960}, 2.0 / 3, {640, 700}, {405, 508}},  // three quarters of its width
   };
   for (const Case& c : cases) {
     Screen screen(c.window, c.scale);

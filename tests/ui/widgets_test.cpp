@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScroller>
@@ -235,21 +236,30 @@ TEST(OptionList, TheWheelIsLeftToThePage) {
   EXPECT_EQ(picked.count(), 0);
 }
 
-TEST(OptionList, OpenedItemsUseTheirOwnSizeAndGap) {
-  Theme theme;
-  theme.set_scale(0.5);
-  OptionList list(theme, 28);
-  list.add(QStringLiteral("없음"), -1);
-  list.showPopup();  // the opened list is made when it first opens
-  EXPECT_EQ(list.view()->font().pixelSize(), 14);
-  const QStyleOptionViewItem opt = [&] {
-    QStyleOptionViewItem o;
-    o.font = list.view()->font();
-    return o;
-  }();
-  const int h = list.itemDelegate()->sizeHint(opt, list.model()->index(0, 0)).height();
-  EXPECT_EQ(h, QFontMetrics(list.view()->font()).height() + 9);
-  list.hidePopup();
+TEST(OptionList, OpenedItemsUseTheirOwnSizeAndGapAndNeverGetTooLowForAFinger) {
+  struct Case {
+    double scale;
+    int font;
+    bool floor;  // the gap alone would leave the row lower than a finger needs
+  };
+  for (const Case c : {Case{1.0, 28, false}, Case{1.5, 42, false}, Case{2.0 / 3, 19, true}}) {
+    Theme theme;
+    theme.set_scale(c.scale);
+    OptionList list(theme, 28);
+    list.add(QStringLiteral("없음"), -1);
+    list.showPopup();  // the opened list is made when it first opens
+    EXPECT_EQ(list.view()->font().pixelSize(), c.font) << c.scale;
+    const QStyleOptionViewItem opt = [&] {
+      QStyleOptionViewItem o;
+      o.font = list.view()->font();
+      return o;
+    }();
+    const int h = list.itemDelegate()->sizeHint(opt, list.model()->index(0, 0)).height();
+    const int gap = QFontMetrics(list.view()->font()).height() + theme.ipx(18);
+    EXPECT_EQ(h, c.floor ? 44 : gap) << c.scale;
+    EXPECT_EQ(gap < 44, c.floor) << c.scale;
+    list.hidePopup();
+  }
 }
 
 TEST(ProgressBar, FillCoversTheValuesShare) {
@@ -301,8 +311,12 @@ TEST(Theme, ScaleComesFromTheShorterSide) {
   struct Case {
     double w, h, s;
   };
-  for (const Case c : {Case{540, 960, 0.5}, Case{1080, 1920, 1.0}, Case{1280, 720, 720.0 / 1080},
-                       Case{400, 700, 0.5}, Case{3000, 2000, 1.5}}) {
+  // Phones and the smallest desktop window get the least scale, at which the
+  // game's smallest text is 12 logical px; turning a phone changes nothing.
+  for (const Case c :
+       {Case{540, 960, 2.0 / 3}, Case{1080, 1920, 1.0}, Case{1280, 720, 720.0 / 1080},
+        Case{400, 700, 2.0 / 3}, Case{393, 851, 2.0 / 3}, Case{851, 393, 2.0 / 3},
+        Case{320, 568, 2.0 / 3}, Case{810, 1440, 0.75}, Case{3000, 2000, 1.5}}) {
     EXPECT_DOUBLE_EQ(scale_for(c.w, c.h), c.s) << c.w << "x" << c.h;
   }
 }
@@ -364,4 +378,292 @@ TEST(VerticalScroll, AFingerTapPressesAndAFingerDragScrolls) {
   QCoreApplication::processEvents();
   EXPECT_EQ(second.count(), 0);
   scroller->stop();
+}
+
+TEST(Button, NeverSmallerThanAFingerAndGivesUpItsPreferredWidthFirst) {
+  Theme theme;
+  theme.set_scale(2.0 / 3);
+  Button tiny(theme, QStringLiteral("?"));
+  theme.set_font(&tiny, 20);
+  EXPECT_GE(tiny.sizeHint().width(), TOUCH_PX);
+  EXPECT_GE(tiny.sizeHint().height(), TOUCH_PX);
+
+  // A preferred width is taken where the row has room and given up, down to
+  // the text's own width, where it has not.
+  Button wide(theme, QStringLiteral("취소"));
+  theme.set_font(&wide, 24);
+  wide.set_preferred_width(160);
+  EXPECT_EQ(wide.sizeHint().width(), theme.ipx(160));
+  EXPECT_LT(wide.minimumSizeHint().width(), theme.ipx(160));
+  EXPECT_GE(wide.minimumSizeHint().width(), wide.fontMetrics().horizontalAdvance(wide.text()));
+}
+
+TEST(Button, AFlatButtonShowsItsPressAndLosesItToADrag) {
+  Theme theme;
+  Window win;
+  auto* face = new QWidget();
+  auto* b = new Button(theme);
+  b->set_flat();
+  auto* fill = new QVBoxLayout(b);
+  fill->setContentsMargins(0, 0, 0, 0);
+  fill->addWidget(face);
+  face->setAttribute(Qt::WA_TransparentForMouseEvents);
+  theme.set_fixed_size(b, {100, 100});
+  win.list->addWidget(b);
+  win.list->addStretch(1);
+  win.show();
+  QWindow* window = win.w.windowHandle();
+  const QPoint mid = b->mapTo(&win.w, QPoint(50, 50));
+  EXPECT_FALSE(b->pressed_shade_shown());
+  const QRgb before = pixel(win.w, mid);
+  QTest::mousePress(window, Qt::LeftButton, {}, mid);
+  EXPECT_TRUE(b->pressed_shade_shown());
+  EXPECT_LT(qGray(pixel(win.w, mid)), qGray(before));  // darker while pressed
+  QTest::mouseRelease(window, Qt::LeftButton, {}, mid);
+  EXPECT_FALSE(b->pressed_shade_shown());
+
+  QTest::mousePress(window, Qt::LeftButton, {}, mid);
+  QTest::mouseMove(window, mid + QPoint(0, 40));
+  EXPECT_FALSE(b->pressed_shade_shown());  // the finger scrolls: no press any more
+  QTest::mouseRelease(window, Qt::LeftButton, {}, mid + QPoint(0, 40));
+
+  // A page takes a fired driver's card away later: the button goes quietly.
+  const QPointer<Button> gone(b);
+  b->deleteLater();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(gone.isNull());
+}
+
+TEST(Label, WrapsWhenNarrowOnlyWhereItMustAndKeepsEveryCharacter) {
+  Theme theme;
+  Label label(theme, QStringLiteral("1회 1,234,000원  (총 22회 ≈ 27,148,000원)"));
+  theme.set_font(&label, 22, true);
+  label.set_wrap_when_narrow(true);
+  const int natural = label.sizeHint().width();
+  // As wide as its text: one line, as a label that does not wrap.
+  EXPECT_EQ(label.lines(natural).size(), 1);
+  EXPECT_EQ(label.heightForWidth(natural), label.sizeHint().height());
+  EXPECT_EQ(label.heightForWidth(natural + 200), label.sizeHint().height());
+  // Narrower: more lines, taller, nothing lost.
+  const QStringList lines = label.lines(natural / 2);
+  EXPECT_GE(lines.size(), 2);
+  EXPECT_EQ(lines.join(QString()), label.text());
+  EXPECT_GT(label.heightForWidth(natural / 2), label.sizeHint().height());
+  EXPECT_LT(label.minimumSizeHint().width(), natural / 2);
+  // A label that does not wrap keeps its width as its least width.
+  Label plain(theme, label.text());
+  theme.set_font(&plain, 22, true);
+  EXPECT_EQ(plain.minimumSizeHint().width(), plain.sizeHint().width());
+  EXPECT_FALSE(plain.hasHeightForWidth());
+}
+
+// Two fixed-size boxes in a FitRow inside a window `width` wide.
+struct RowCase {
+  FitRow::Align align;
+  int width;
+  bool stacked;
+  QRect first, second;
+};
+
+TEST(FitRow, SideBySideWhileTheyFitElseOneUnderTheOther) {
+  const RowCase cases[] = {
+      // Spread: the first at the left, the second at the right edge.
+      {FitRow::spread, 300, false, {0, 10, 100, 40}, {180, 0, 120, 60}},
+      {FitRow::spread, 230, false, {0, 10, 100, 40}, {110, 0, 120, 60}},
+      // Too narrow: the second under the first, still at the right.
+      {FitRow::spread, 229, true, {0, 0, 100, 40}, {109, 50, 120, 60}},
+      // Centre: together in the middle, or each across the row.
+      {FitRow::centre, 300, false, {35, 10, 100, 40}, {145, 0, 120, 60}},
+      {FitRow::centre, 200, true, {0, 0, 200, 40}, {0, 50, 200, 60}},
+  };
+  for (const RowCase& c : cases) {
+    QWidget holder;
+    auto* row = new FitRow(c.align, &holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    auto* a = new QWidget();
+    auto* b = new QWidget();
+    a->setFixedSize(100, 40);
+    b->setFixedSize(120, 60);
+    a->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    row->addWidget(a);
+    row->addWidget(b);
+    EXPECT_EQ(row->stacked(c.width), c.stacked) << c.width;
+    const int h = row->heightForWidth(c.width);
+    EXPECT_EQ(h, c.stacked ? 40 + 10 + 60 : 60) << c.width;
+    row->setGeometry(QRect(0, 0, c.width, h));
+    if (c.align == FitRow::centre && c.stacked) {
+      // Fixed widths cannot stretch; each keeps its own but starts at the left.
+      EXPECT_EQ(a->geometry().topLeft(), c.first.topLeft()) << c.width;
+      EXPECT_EQ(b->geometry().topLeft(), c.second.topLeft()) << c.width;
+    } else {
+      EXPECT_EQ(a->geometry(), c.first) << c.width;
+      EXPECT_EQ(b->geometry(), c.second) << c.width;
+    }
+  }
+}
+
+// A widget that would take `hint` and can make do with `least`.
+struct Giving : QWidget {
+  QSize hint, least;
+  Giving(QSize h, QSize l) : hint(h), least(l) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  }
+  QSize sizeHint() const override { return hint; }
+  QSize minimumSizeHint() const override { return least; }
+};
+
+TEST(FitRow, ItemsGiveUpTheirOwnWidthBeforeTheyGoOneUnderTheOther) {
+  QWidget holder;
+  auto* row = new FitRow(FitRow::centre, &holder);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(10);
+  auto* cancel = new Giving({160, 40}, {60, 40});
+  auto* ok = new Giving({160, 40}, {80, 40});
+  row->addWidget(cancel);
+  row->addWidget(ok);
+  // Room for both at their own width: 160 each, in the middle.
+  row->setGeometry(QRect(0, 0, 400, row->heightForWidth(400)));
+  EXPECT_EQ(cancel->geometry(), QRect(35, 0, 160, 40));
+  EXPECT_EQ(ok->geometry(), QRect(205, 0, 160, 40));
+  // Less room: both narrower, side by side, never below their least.
+  EXPECT_FALSE(row->stacked(250));
+  EXPECT_EQ(row->heightForWidth(250), 40);
+  row->setGeometry(QRect(0, 0, 250, 40));
+  EXPECT_EQ(cancel->y(), ok->y());
+  EXPECT_GE(cancel->width(), 60);
+  EXPECT_GE(ok->width(), 80);
+  EXPECT_LT(cancel->width(), 160);
+  EXPECT_LE(ok->geometry().right(), 249);
+  EXPECT_LT(cancel->geometry().right(), ok->x());
+  // Their least widths do not fit: one under the other.
+  EXPECT_TRUE(row->stacked(149));
+  EXPECT_EQ(row->heightForWidth(149), 90);
+}
+
+TEST(OptionList, LooksPressedWhileHeldAndWrapsItsChoiceRatherThanCutIt) {
+  Theme theme;
+  Window win({400, 300});
+  auto* list = new OptionList(theme);
+  theme.set_font(list, 22);
+  list->add(QStringLiteral("미배차"), -1);
+  list->add(QStringLiteral("12호차 대형버스 45석 (좌석 부족)"), 2);
+  win.list->addWidget(list);
+  win.list->addStretch(1);
+  win.show();
+  QWindow* window = win.w.windowHandle();
+  const QPoint mid = list->mapTo(&win.w, QPoint(list->width() / 2, list->height() / 2));
+  const QPoint edge = list->mapTo(&win.w, QPoint(8, list->height() / 2));
+  const QRgb at_rest = pixel(win.w, edge);
+  QTest::mousePress(window, Qt::LeftButton, {}, mid);
+  EXPECT_TRUE(list->shows_pressed());
+  EXPECT_LT(qGray(pixel(win.w, edge)), qGray(at_rest));
+  QTest::mouseMove(window, mid + QPoint(0, 40));  // the finger scrolls instead
+  EXPECT_FALSE(list->shows_pressed());
+  QTest::mouseRelease(window, Qt::LeftButton, {}, mid + QPoint(0, 40));
+  EXPECT_FALSE(list->view()->isVisible());
+
+  list->select_id(2);
+  const int one_line = list->heightForWidth(list->sizeHint().width());
+  EXPECT_GE(one_line, TOUCH_PX);
+  EXPECT_GT(list->heightForWidth(list->sizeHint().width() / 2), one_line);
+  EXPECT_LT(list->minimumSizeHint().width(), list->sizeHint().width() / 2);
+}
+
+TEST(OptionList, OpensInsideTheWindowWithRowsAFingerCanHit) {
+  Theme theme;
+  theme.set_scale(2.0 / 3);
+  Window win({360, 400});
+  theme.attach(&win.w);
+  auto* list = new OptionList(theme);
+  theme.set_font(list, 22);
+  for (int i = 0; i < 40; ++i) list->add(QStringLiteral("%1호차 중형버스 29석").arg(i + 1), i);
+  win.list->addStretch(1);
+  win.list->addWidget(list);  // at the bottom of the window
+  win.show();
+  list->showPopup();
+  QWidget* opened = list->view()->window();
+  ASSERT_TRUE(opened->isVisible());
+  const QRect room(win.w.mapToGlobal(QPoint(0, 0)), win.w.size());
+  EXPECT_TRUE(room.contains(opened->geometry())) << opened->geometry().y();
+  for (int i = 0; i < 3; ++i)
+    EXPECT_GE(list->view()->visualRect(list->model()->index(i, 0)).height(), LIST_ROW_PX);
+  EXPECT_EQ(list->view()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  list->hidePopup();
+}
+
+// A scroll view over a column of `n` rows 50 px high, in a 300 × 400 window.
+struct Scrolled {
+  Theme theme;
+  QWidget win;
+  QScrollArea* scroll;
+  QWidget* content = new QWidget();
+  explicit Scrolled(int n) {
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < n; ++i) {
+      auto* row = new QWidget();
+      row->setFixedHeight(50);
+      col->addWidget(row);
+    }
+    auto* outer = new QVBoxLayout(&win);
+    outer->setContentsMargins(0, 0, 0, 0);
+    scroll = vertical_scroll(content);
+    outer->addWidget(scroll);
+    win.resize(300, 400);
+    win.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&win));
+  }
+  ScrollIndicator* indicator() const { return scroll->findChild<ScrollIndicator*>(); }
+};
+
+TEST(VerticalScroll, NoBarNoGutterAndAnIndicatorThatFadesAfterScrolling) {
+  // Only advance() moves time here.
+  ScrollIndicator::set_clock([] { return qint64{0}; });
+  struct RealClockAfter {
+    ~RealClockAfter() { ScrollIndicator::set_clock(nullptr); }
+  } real_clock_after;
+  Scrolled s(40);
+  // The content has the view's whole width: nothing sits beside it.
+  EXPECT_EQ(s.scroll->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(s.content->width(), s.scroll->viewport()->width());
+  EXPECT_EQ(s.scroll->viewport()->width(), 300);
+  ScrollIndicator* ind = s.indicator();
+  ASSERT_NE(ind, nullptr);
+  EXPECT_FALSE(ind->isVisible());
+  EXPECT_TRUE(ind->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+  // The wheel still scrolls, and the indicator shows where the view is.
+  const QPoint at(150, 200);
+  QWheelEvent wheel(at, s.win.mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {},
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(s.scroll->viewport(), &wheel);
+  EXPECT_GT(s.scroll->verticalScrollBar()->value(), 0);
+  EXPECT_TRUE(ind->isVisible());
+  EXPECT_DOUBLE_EQ(ind->opacity(), 1.0);
+  EXPECT_LE(ind->width(), ScrollIndicator::WIDTH_PX);
+  EXPECT_EQ(ind->geometry().right(), s.scroll->viewport()->geometry().right() - 2);
+  const double top_then = ind->thumb().top();
+  s.scroll->verticalScrollBar()->setValue(s.scroll->verticalScrollBar()->maximum());
+  EXPECT_GT(ind->thumb().top(), top_then);
+  EXPECT_NEAR(ind->thumb().bottom(), ind->height(), 1.0);
+
+  ind->advance(ScrollIndicator::HOLD_SEC);
+  EXPECT_DOUBLE_EQ(ind->opacity(), 1.0);
+  ind->advance(ScrollIndicator::FADE_SEC / 2);
+  EXPECT_NEAR(ind->opacity(), 0.5, 1e-9);
+  ind->advance(ScrollIndicator::FADE_SEC);
+  EXPECT_FALSE(ind->isVisible());
+  // A scroll shows it again at full strength.
+  s.scroll->verticalScrollBar()->setValue(0);
+  EXPECT_TRUE(ind->isVisible());
+  EXPECT_DOUBLE_EQ(ind->opacity(), 1.0);
+}
+
+TEST(VerticalScroll, AListThatFitsShowsNoIndicator) {
+  Scrolled s(3);
+  EXPECT_EQ(s.scroll->verticalScrollBar()->maximum(), 0);
+  s.scroll->verticalScrollBar()->setValue(10);
+  EXPECT_FALSE(s.indicator()->isVisible());
 }
