@@ -39,6 +39,9 @@ pid_t spawn_runner(const std::string& save) {
 TEST(KillDuringSave, TheSavedCompanyAlwaysLoadsAndNeverGoesBack) {
   test::ScratchDir dir;
   const std::string save = dir.file("save.json");
+  // A file of the player's beside the save, shaped as the game's temporary
+  // files once were: no start and no clean-up may take it.
+  test::write_text(dir.file("save.json.backup"), "the player's own");
 
   std::mt19937 rng(2026);
   std::uniform_int_distribution<int> delay_ms(0, 100);
@@ -64,10 +67,10 @@ TEST(KillDuringSave, TheSavedCompanyAlwaysLoadsAndNeverGoesBack) {
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const std::string prefix = save_temp_prefix("save.json");
     for (const auto& e : fs::directory_iterator(dir.path())) {
       const std::string name = e.path().filename().string();
-      if (name.size() == std::string("save.json.XXXXXX").size() &&
-          name.rfind("save.json.", 0) == 0) {
+      if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) {
         ++torn;
         break;
       }
@@ -91,6 +94,7 @@ TEST(KillDuringSave, TheSavedCompanyAlwaysLoadsAndNeverGoesBack) {
   EXPECT_GT(torn, 0);
 #endif
   std::cerr << "kills in the middle of a write: " << torn << " of 200\n";
+  EXPECT_EQ(test::read_text(dir.file("save.json.backup")), "the player's own");
 }
 
 }  // namespace
