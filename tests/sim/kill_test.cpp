@@ -1,20 +1,21 @@
-// A phone may kill the game at any moment, also in the middle of a save. Runs the
-// runner with the autopilot (which saves after every change) and kills it
-// without warning again and again: the company on disk must always load, never
-// be set aside as unreadable, and never go back in time.
+// A phone may kill the game at any moment, also in the middle of a save; a
+// desktop asks it to stop with a signal. Runs the runner with the autopilot
+// (which saves after every change) and kills it without warning again and
+// again: the company on disk must always load, never be set aside as
+// unreadable, and never go back in time. Asked to stop instead, it saves the
+// company it has at that moment.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <thread>
 
+#include "data.h"
 #include "game.h"
 #include "scratch.h"
 
@@ -23,17 +24,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-pid_t spawn_runner(const std::string& save) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, STDOUT_FILENO);
-    ::dup2(null, STDERR_FILENO);
-    ::execl(NW_SIM_BINARY, NW_SIM_BINARY, "--save", save.c_str(), "--autopilot", "--days", "100000",
-            static_cast<char*>(nullptr));
-    ::_exit(127);
+std::unique_ptr<test::Running> spawn_runner(const test::ScratchDir& dir, const std::string& save) {
+  return std::make_unique<test::Running>(
+      NW_SIM_BINARY, std::vector<std::string>{"--save", save, "--autopilot", "--days", "100000"},
+      dir);
+}
+
+// Waits until the file at `save` changes from what `before` saw (however slow
+// the machine: a sanitizer build starts slowly).
+void wait_for_a_save(const std::string& save, fs::file_time_type before) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < give_up) {
+    std::error_code ec;
+    const auto t = fs::last_write_time(save, ec);
+    if (!ec && t != before) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  return pid;
+}
+
+bool is_our_temp(const std::string& name) {
+  const std::string prefix = save_temp_prefix("save.json");
+  return name.size() == prefix.size() + 6 && name.starts_with(prefix);
 }
 
 TEST(KillDuringSave, TheSavedCompanyAlwaysLoadsAndNeverGoesBack) {
@@ -51,26 +62,16 @@ TEST(KillDuringSave, TheSavedCompanyAlwaysLoadsAndNeverGoesBack) {
 
   for (int kill = 0; kill < 200; ++kill) {
     const auto before = fs::exists(save) ? fs::last_write_time(save) : fs::file_time_type{};
-    const pid_t pid = spawn_runner(save);
-    ASSERT_GT(pid, 0);
-    // However slow the machine (a sanitizer build starts slowly), let the
-    // runner get going first: wait for its first save, then kill at a random
-    // moment after it.
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < give_up) {
-      std::error_code ec;
-      const auto t = fs::last_write_time(save, ec);
-      if (!ec && t != before) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    auto runner = spawn_runner(dir, save);
+    // Let the runner get going first: wait for its first save, then kill at
+    // a random moment after it.
+    wait_for_a_save(save, before);
     std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(rng)));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    const std::string prefix = save_temp_prefix("save.json");
+    runner->signal(SIGKILL);
+    const test::Exited gone = runner->wait();
+    ASSERT_EQ(gone.signal, SIGKILL) << "after kill " << kill << ": " << gone.err;
     for (const auto& e : fs::directory_iterator(dir.path())) {
-      const std::string name = e.path().filename().string();
-      if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) {
+      if (is_our_temp(e.path().filename().string())) {
         ++torn;
         break;
       }
@@ -95,6 +96,45 @@ TEST(KillDuringSave, TheSavedCompanyAlwaysLoadsAndNeverGoesBack) {
 #endif
   std::cerr << "kills in the middle of a write: " << torn << " of 200\n";
   EXPECT_EQ(test::read_text(dir.file("save.json.backup")), "the player's own");
+}
+
+TEST(StopSignal, SavesTheCompanyOfThatMomentAndExitsWithTheSignalsStatus) {
+  struct Case {
+    int signal;
+    const char* name;
+    int status;
+  };
+  for (const Case& k : std::vector<Case>{{SIGTERM, "SIGTERM", 143},
+                                         {SIGINT, "SIGINT", 130},
+                                         {SIGHUP, "SIGHUP", 129}}) {
+    SCOPED_TRACE(k.name);
+    test::ScratchDir dir;
+    const std::string save = dir.file("save.json");
+    auto runner = spawn_runner(dir, save);
+    wait_for_a_save(save, {});
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    runner->signal(k.signal);
+    const test::Exited o = runner->wait();
+    ASSERT_EQ(o.signal, 0) << "it ended by itself";
+    EXPECT_EQ(o.status, k.status) << o.err;
+
+    // The save holds the company of the minute it stopped at, as it says.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(
+        o.err, m, std::regex(std::string("stopped by ") + k.name +
+                             " on day (\\d+) at (\\d\\d:\\d\\d); the company is saved")))
+        << o.err;
+    Game g(save);
+    std::ostringstream out;
+    g.out = &out;
+    ASSERT_TRUE(g.load_game());
+    EXPECT_EQ(std::to_string(g.day), m[1].str());
+    EXPECT_EQ(fmt_time(g.minute), m[2].str());
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"save.json", "home"})) << "no lock, no temporary file";
+  }
 }
 
 }  // namespace
