@@ -11,7 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <random>
-#include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -119,17 +119,14 @@ TEST(StopSignal, SavesTheCompanyOfThatMomentAndExitsWithTheSignalsStatus) {
     EXPECT_EQ(o.status, k.status) << o.err;
 
     // The save holds the company of the minute it stopped at, as it says.
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(
-        o.err, m, std::regex(std::string("stopped by ") + k.name +
-                             " on day (\\d+) at (\\d\\d:\\d\\d); the company is saved")))
-        << o.err;
     Game g(save);
     std::ostringstream out;
     g.out = &out;
     ASSERT_TRUE(g.load_game());
-    EXPECT_EQ(std::to_string(g.day), m[1].str());
-    EXPECT_EQ(fmt_time(g.minute), m[2].str());
+    const std::string said = std::string("stopped by ") + k.name + " on day " +
+                             std::to_string(g.day) + " at " + fmt_time(g.minute) +
+                             "; the company is saved";
+    EXPECT_NE(o.err.find(said), std::string::npos) << said << "\n" << o.err;
     std::set<std::string> left;
     for (const auto& e : fs::directory_iterator(dir.path()))
       left.insert(e.path().filename().string());
