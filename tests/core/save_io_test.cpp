@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -540,43 +541,46 @@ TEST(SavePoints, ThePlayerHearsOnceWhenSavingStopsAndOnceWhenItWorksAgain) {
 
 // ---- a real disk that fails ----
 
-TEST(SaveDisk, AFullDiskFailsTheSaveAndTheNextSaveWithRoomWorks) {
+// A company saved on a small disk of its own.
+class SaveDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!disk.ready()) GTEST_SKIP() << disk.why_not();
+    s.emplace(save);
+    ASSERT_TRUE(s->g.save_game());
+    old = test::read_text(save);
+  }
   test::SmallDisk disk;
-  if (!disk.ready()) GTEST_SKIP() << disk.why_not();
   const std::string save = disk.file("save.json");
-  Saved s(save);
-  ASSERT_TRUE(s.g.save_game());
-  const std::string old = test::read_text(save);
+  std::optional<Saved> s;
+  std::string old;
+};
+
+TEST_F(SaveDisk, AFullDiskFailsTheSaveAndTheNextSaveWithRoomWorks) {
   disk.fill();
-  s.g.money = 1;
+  s->g.money = 1;
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(s.g.save_game());
+  EXPECT_FALSE(s->g.save_game());
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("No space left"), std::string::npos) << err;
-  EXPECT_EQ(s.g.save_files.last_error, SaveError::no_space);
+  EXPECT_EQ(s->g.save_files.last_error, SaveError::no_space);
   EXPECT_EQ(test::read_text(save), old);
   EXPECT_EQ(names_in(disk.path()), (std::set<std::string>{"save.json", ".filler"}));
 
   disk.free_space();
   ::testing::internal::CaptureStderr();
-  EXPECT_TRUE(s.g.save_game());
+  EXPECT_TRUE(s->g.save_game());
   ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(json::parse(test::read_text(save))["money"], 1);
 }
 
-TEST(SaveDisk, AReadOnlyDiskLeavesTheOldSaveAndAnUnreadableFileWhereItIs) {
-  test::SmallDisk disk;
-  if (!disk.ready()) GTEST_SKIP() << disk.why_not();
-  const std::string save = disk.file("save.json");
-  Saved s(save);
-  ASSERT_TRUE(s.g.save_game());
-  const std::string old = test::read_text(save);
+TEST_F(SaveDisk, AReadOnlyDiskLeavesTheOldSaveAndAnUnreadableFileWhereItIs) {
   ASSERT_TRUE(disk.set_read_only(true));
-  s.g.money = 1;
+  s->g.money = 1;
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(s.g.save_game());
+  EXPECT_FALSE(s->g.save_game());
   ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(s.g.save_files.last_error, SaveError::not_allowed);
+  EXPECT_EQ(s->g.save_files.last_error, SaveError::not_allowed);
   EXPECT_EQ(test::read_text(save), old);
 
   // An unreadable file that cannot be moved aside stays, and nothing writes

@@ -6,11 +6,9 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -374,9 +372,7 @@ TEST(Runner, ASecondRunOnTheSameSaveTouchesNothing) {
   ScratchDir dir;
   const std::string save = dir.file("save.json");
   Running first(NW_SIM_BINARY, {"--save", save, "--autopilot", "--days", "100000"}, dir);
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!fs::exists(save) && std::chrono::steady_clock::now() < give_up)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  wait_for_change(save);
   ASSERT_TRUE(fs::exists(save)) << first.err_so_far();
 
   const std::string trace = dir.file("t.jsonl");

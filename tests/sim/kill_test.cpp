@@ -8,7 +8,6 @@
 
 #include <signal.h>
 
-#include <chrono>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -28,18 +27,6 @@ std::unique_ptr<test::Running> spawn_runner(const test::ScratchDir& dir, const s
   return std::make_unique<test::Running>(
       NW_SIM_BINARY, std::vector<std::string>{"--save", save, "--autopilot", "--days", "100000"},
       dir);
-}
-
-// Waits until the file at `save` changes from what `before` saw (however slow
-// the machine: a sanitizer build starts slowly).
-void wait_for_a_save(const std::string& save, fs::file_time_type before) {
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < give_up) {
-    std::error_code ec;
-    const auto t = fs::last_write_time(save, ec);
-    if (!ec && t != before) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
 }
 
 bool is_our_temp(const std::string& name) {
@@ -65,7 +52,7 @@ TEST(KillDuringSave, TheSavedCompanyAlwaysLoadsAndNeverGoesBack) {
     auto runner = spawn_runner(dir, save);
     // Let the runner get going first: wait for its first save, then kill at
     // a random moment after it.
-    wait_for_a_save(save, before);
+    test::wait_for_change(save, before);
     std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(rng)));
     runner->signal(SIGKILL);
     const test::Exited gone = runner->wait();
@@ -111,7 +98,7 @@ TEST(StopSignal, SavesTheCompanyOfThatMomentAndExitsWithTheSignalsStatus) {
     test::ScratchDir dir;
     const std::string save = dir.file("save.json");
     auto runner = spawn_runner(dir, save);
-    wait_for_a_save(save, {});
+    test::wait_for_change(save);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     runner->signal(k.signal);
     const test::Exited o = runner->wait();

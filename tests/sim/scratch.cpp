@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace nw::test {
 
@@ -95,6 +97,17 @@ Exited Running::wait() {
 
 std::string Running::err_so_far() const {
   return read_text(capture_.file("err"));
+}
+
+void wait_for_change(const std::string& path, std::filesystem::file_time_type before,
+                     int seconds) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < give_up) {
+    std::error_code ec;
+    const auto t = std::filesystem::last_write_time(path, ec);
+    if (!ec && t != before) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 Exited run_program(const std::string& program, const std::vector<std::string>& args,

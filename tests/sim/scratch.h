@@ -49,6 +49,12 @@ class Running {
   std::optional<Exited> done_;
 };
 
+// Waits until the file at `path` is there and its time differs from
+// `before` (nothing for a file not there yet), at most `seconds`: however slow
+// the machine, a program started in the background gets going first.
+void wait_for_change(const std::string& path, std::filesystem::file_time_type before = {},
+                     int seconds = 30);
+
 // Runs `program` with `args` to its end. The child's HOME and XDG_DATA_HOME
 // point into `home` and BUS_SAVE is unset, so no run can reach the user's own
 // save; `env` then sets (a value) or unsets (nullopt) further variables. A

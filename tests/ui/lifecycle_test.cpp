@@ -72,12 +72,20 @@ struct Window {
   }
   std::string path() const { return dir.file("save.json"); }
   MainScreen* screen() const { return dynamic_cast<MainScreen*>(widget.get()); }
+  // Starts the frames on a clock the test moves (`now`, in nanoseconds).
+  MainScreen& frames_on_test_clock() {
+    MainScreen& w = *screen();
+    w.clock_ns = [this] { return now; };
+    w.start_frames();
+    return w;
+  }
   int64_t saved_money() const { return json::parse(nw::test::read_text(path()))["money"]; }
 
   nw::test::ScratchDir dir;
   std::ostringstream out;
   std::unique_ptr<Game> game;
   std::unique_ptr<QWidget> widget;
+  qint64 now = 1'000'000'000;
 };
 
 QStringList card_texts(const MainScreen& w) {
@@ -93,17 +101,14 @@ QStringList card_texts(const MainScreen& w) {
 TEST(DesktopLifecycle, LosingTheFocusSavesAndTheCompanyRunsOn) {
   ASSERT_FALSE(MainScreen::IS_PHONE);
   Window win;
-  MainScreen& w = *win.screen();
-  qint64 now = 1'000'000'000;
-  w.clock_ns = [&now] { return now; };
-  w.start_frames();
+  MainScreen& w = win.frames_on_test_clock();
   win.game->money = 777;
   w.on_application_state(Qt::ApplicationInactive);
   EXPECT_EQ(win.saved_money(), 777);
   EXPECT_TRUE(w.frames_running());
   const int minute = win.game->minute;
   for (int i = 0; i < 60; ++i) {
-    now += 16'000'000;
+    win.now += 16'000'000;
     w._frame();
   }
   EXPECT_GT(win.game->minute, minute) << "another window's focus is no pause";
@@ -130,20 +135,17 @@ TEST(DesktopLifecycle, AMinimisedOrHiddenWindowStopsTheClockAndItsTimeIsNotCount
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     Window win;
-    MainScreen& w = *win.screen();
-    qint64 now = 1'000'000'000;
-    w.clock_ns = [&now] { return now; };
-    w.start_frames();
+    MainScreen& w = win.frames_on_test_clock();
     win.game->money = 4321;
     k.away(w);
     EXPECT_FALSE(w.frames_running());
     EXPECT_EQ(win.saved_money(), 4321) << "saved as it went out of sight";
 
-    now += 3600LL * 1'000'000'000;  // an hour away
+    win.now += 3600LL * 1'000'000'000;  // an hour away
     const int minute = win.game->minute;
     k.back(w);
     EXPECT_TRUE(w.frames_running());
-    now += 16'000'000;
+    win.now += 16'000'000;
     w._frame();
     EXPECT_DOUBLE_EQ(w.last_frame_dt, 0.016);
     EXPECT_LE(win.game->minute - minute, 1);
@@ -260,9 +262,7 @@ TEST(OneWriter, TheGameAndTheRunnerNeverShareACompany) {
   const std::string save = dir.file("save.json");
   nw::test::Running runner(NW_SIM_BINARY, {"--save", save, "--autopilot", "--days", "100000"},
                            dir);
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!fs::exists(save) && std::chrono::steady_clock::now() < give_up)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  nw::test::wait_for_change(save);
   Game game(save);
   game.save_path = save;
   std::ostringstream out;
@@ -283,16 +283,6 @@ std::unique_ptr<nw::test::Running> start_game(const nw::test::ScratchDir& dir) {
       nw::test::Env{{"QT_QPA_PLATFORM", "offscreen"}, {"BUS_SAVE", dir.file("save.json")}});
 }
 
-void wait_for_change(const std::string& path, fs::file_time_type before) {
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < give_up) {
-    std::error_code ec;
-    const auto t = fs::last_write_time(path, ec);
-    if (!ec && t != before) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
-
 TEST(StopSignals, TheGameSavesTheRunningCompanyAndQuits) {
   struct Case {
     int signal;
@@ -308,7 +298,7 @@ TEST(StopSignals, TheGameSavesTheRunningCompanyAndQuits) {
     auto game = start_game(dir);
     // The start writes the loaded company back; its clock then runs at speed
     // 1 (ten minutes a second) with no change to save until the signal's.
-    wait_for_change(save, written);
+    nw::test::wait_for_change(save, written);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     game->signal(k.signal);
     const nw::test::Exited o = game->wait();
