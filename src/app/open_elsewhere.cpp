@@ -5,6 +5,7 @@
 
 #include "makers.h"
 #include "portrait.h"
+#include "ui_text.h"
 
 namespace nw::app {
 
@@ -16,7 +17,7 @@ OpenElsewhere::OpenElsewhere(const Person& manager, QWidget* parent) : QWidget(p
   auto* list = new QVBoxLayout(content);
   list->setContentsMargins(0, 0, 0, 0);
   QVBoxLayout* words = make._face_row(list, make._portrait(manager, 96, QStringLiteral("sad")), 14);
-  words->addWidget(make._label(QString::fromStdString(manager.name), 22, ui::C_TITLE, true));
+  words->addWidget(make._label(ui::qs(manager.name), 22, ui::C_TITLE, true));
   words->addWidget(make._wrap(message(), 24, ui::C_TEXT));
   list->addStretch(1);
   dialog_ = ui::OverlayDialog::show_content(this, QStringLiteral("누리바퀴"), content,
