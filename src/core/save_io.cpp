@@ -351,7 +351,7 @@ SaveFiles::SaveFiles(const SaveFiles& other)
     : failing(other.failing),
       last_error(other.last_error),
       last_kept(other.last_kept),
-      in_place_(other.in_place_) {}
+      in_place_(other.in_place_) {}  // nor does it want one
 
 SaveFiles& SaveFiles::operator=(const SaveFiles& other) {
   if (this != &other) {
@@ -364,6 +364,7 @@ SaveFiles& SaveFiles::operator=(const SaveFiles& other) {
 }
 
 SaveLock::State SaveFiles::lock(const std::string& save_path) {
+  wanted_ = save_path;
   if (holds(save_path)) return SaveLock::held;
   lock_.release();
   lock_ = SaveLock::take(save_path);
@@ -478,6 +479,9 @@ SaveWrite SaveFiles::write(const std::string& save_path, const std::string& text
                      "another process of the game has " + save_path + " open");
     }
     if (now.state() == SaveLock::unavailable) return failure(SaveError::not_allowed, now.why());
+    // A game that could not lock its save at the start (no folder yet) holds
+    // the lock from the first save that can take it.
+    if (wanted_ == save_path) lock_ = std::move(now);
   }
   SaveWrite done;
   if (in_place_ == save_path && existed) {

@@ -126,7 +126,8 @@ class SaveFiles {
   SaveFiles& operator=(const SaveFiles& other);
 
   // Takes the save's lock and holds it until another path is locked or this
-  // object goes. Without a lock held, each read, keep and write below takes
+  // object goes; when it cannot be had now, the first write that can take it
+  // keeps it. Without a lock asked for, each read, keep and write below takes
   // it for its own moment only.
   SaveLock::State lock(const std::string& save_path);
   bool holds(const std::string& save_path) const;
@@ -158,6 +159,7 @@ class SaveFiles {
 
  private:
   SaveLock lock_;
+  std::string wanted_;    // the save path lock() was asked for
   std::string in_place_;  // a save path whose unreadable file still stands there
 };
 

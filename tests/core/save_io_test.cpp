@@ -258,6 +258,16 @@ TEST(SaveLock, AGameHoldingItIsTheOnlyWriter) {
   EXPECT_EQ(json::parse(test::read_text(save))["money"], 1);
   ASSERT_EQ(second.notices.size(), 1u);
   EXPECT_NE(second.notices[0].text.find("다른 창에서 이 회사를 열고 있어요"), std::string::npos);
+
+  // A game whose lock could not be made at the start (its folder was not
+  // there yet) holds it from its first save that can take it.
+  const std::string later = dir.file("later/save.json");
+  Saved third(later, 3);
+  EXPECT_EQ(third.g.save_files.lock(later), SaveLock::unavailable);
+  fs::create_directory(dir.file("later"));
+  EXPECT_TRUE(third.g.save_game());
+  EXPECT_TRUE(third.g.save_files.holds(later));
+  EXPECT_EQ(SaveLock::take(later).state(), SaveLock::busy);
 }
 
 // ---- kept copies ----
