@@ -46,7 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream out;
   nw::Game a(first);
   a.out = &out;
-  if (!a.load_game()) return 0;
+  if (!a.load_game()) {
+    // The game keeps every unreadable file; this one is the fuzzer's.
+    std::remove((first + ".broken").c_str());
+    return 0;
+  }
 
   const std::string second = scratch("again.json");
   a.save_path = second;

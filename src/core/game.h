@@ -20,6 +20,7 @@
 #include "outcome.h"
 #include "records.h"
 #include "rng.h"
+#include "save_io.h"
 #include "timetable.h"
 
 namespace nw {
@@ -65,6 +66,8 @@ class Game : public CompanyState {
   double frac = 0.0;
   double _acc = 0.0;
   std::string save_path;
+  // The save's lock, and what its save points remember between them.
+  SaveFiles save_files;
   Rng rng;
   const Person manager;
   // Where the game's own progress lines ("NEW_GAME", "DAY_END {...}") go.
@@ -222,6 +225,10 @@ class Game : public CompanyState {
   bool load_game();  // true when a saved game was taken over
   static nlohmann::json _intify(const nlohmann::json& value);
   void _autosave();
+  // The file side of a save and of a load that found no company: the write
+  // of the text, and the unreadable file kept aside; the player is told.
+  bool _store_save(const std::string& text);
+  void _set_aside(const std::string& why);
 
   // ---- day end ----
   void _end_day();

@@ -688,8 +688,7 @@ json Game::_intify(const json& value) {
 }
 
 bool Game::save_game() {
-  if (save_path.empty())
-    return false;  // saving is off (tests, or a file that must not be overwritten)
+  if (save_path.empty()) return false;  // saving is off (tests)
   std::string text;
   text.reserve(1 << 16);
   text += '{';
@@ -697,25 +696,31 @@ bool Game::save_game() {
   w("v", 1);
   company_keys(w, static_cast<const CompanyState&>(*this));
   text += '}';
-  return write_save(save_path, text);
+  return _store_save(text);
 }
 
 bool Game::load_game() {
   if (save_path.empty()) return false;
-  remove_torn_writes(save_path);
-  if (!save_exists(save_path)) return false;
+  const SaveRead file = save_files.read(save_path);
+  if (file.kind == SaveRead::missing) return false;
+  if (file.kind == SaveRead::refused) {
+    // Not a file the game wrote: it is neither read nor kept nor replaced.
+    std::cerr << "save file " << save_path << " is left alone: " << file.why << '\n';
+    return false;
+  }
 
   Fault fault;
   std::optional<CompanyState> saved;
-  if (const std::optional<std::string> text = read_save(save_path, fault.what)) {
-    saved = parse_company(*text, fault);
+  if (file.kind == SaveRead::found) {
+    saved = parse_company(file.text, fault);
+  } else {
+    fault.what = file.why;
   }
 
   if (!saved) {
     // A new game is about to take this path. Keep the old file beside it: one
     // bad byte must not cost the player the company.
-    std::cerr << "save file " << save_path << " is unreadable (" << fault.text() << ")\n";
-    if (!keep_unreadable(save_path)) save_path.clear();
+    _set_aside(fault.text());
     return false;
   }
 

@@ -1,24 +1,62 @@
 #include "save_io.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
+#include <utility>
 
 namespace nw {
 
 namespace {
 
-std::string errno_text() {
-  return std::strerror(errno);
+// The longest file name the folders the game saves into take.
+constexpr size_t NAME_MAX_BYTES = 255;
+constexpr const char* TEMP_MARK = ".nuriwheel-tmp-";
+constexpr const char* LOCK_MARK = ".nuriwheel-lock";
+constexpr const char* KEPT_MARK = ".broken";
+constexpr int MKSTEMP_TAIL = 6;  // the "XXXXXX" a temporary name ends in
+// The most any name takes on top of the save's: a hidden dot, the temporary
+// mark and its six random characters. Kept names, ".broken-" and a number,
+// stay below it.
+constexpr size_t LONGEST_ADDITION = 1 + std::char_traits<char>::length(TEMP_MARK) + MKSTEMP_TAIL;
+constexpr size_t STEM_MAX = NAME_MAX_BYTES - LONGEST_ADDITION;
+// Past this many kept files something else is wrong; the game stops adding.
+constexpr int KEPT_MAX = 9999;
+// Symbolic links followed before the path counts as a circle, as the system counts.
+constexpr int LINK_HOPS_MAX = 40;
+
+std::string errno_text(int e) {
+  return std::strerror(e);
+}
+
+uint64_t fnv1a(const std::string& s) {
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : s) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+// The save's name, or for a name too long to take the game's additions its
+// first part, cut between two characters, and a hash of the whole.
+std::string stem(const std::string& name) {
+  if (name.size() <= STEM_MAX) return name;
+  char hash[18];
+  std::snprintf(hash, sizeof hash, "~%016llx", static_cast<unsigned long long>(fnv1a(name)));
+  size_t keep = STEM_MAX - (sizeof hash - 1);
+  while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return name.substr(0, keep) + hash;
 }
 
 std::string dir_of(const std::string& path) {
@@ -26,6 +64,17 @@ std::string dir_of(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+std::string name_of(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// `name` in the folder of `target`, spelled as `target` spells its folder.
+std::string beside(const std::string& target, const std::string& name) {
+  const auto slash = target.rfind('/');
+  return slash == std::string::npos ? name : target.substr(0, slash + 1) + name;
 }
 
 void sync_dir(const std::string& dir) {
@@ -36,13 +85,47 @@ void sync_dir(const std::string& dir) {
   ::close(fd);
 }
 
+SaveError error_of(int e) {
+  switch (e) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return SaveError::no_space;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOENT:
+    case ENOTDIR: return SaveError::not_allowed;
+    case EISDIR: return SaveError::not_a_file;
+    default: return SaveError::other;
+  }
+}
+
+SaveWrite failure(SaveError error, std::string why) {
+  SaveWrite w;
+  w.error = error;
+  w.why = std::move(why);
+  return w;
+}
+
+const char* kind_of(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
 bool write_all(int fd, const std::string& text) {
   const char* p = text.data();
   size_t left = text.size();
   while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
+    const ssize_t n = save_io_calls().write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = ENOSPC;  // a write that takes nothing and says nothing: the disk has no room
       return false;
     }
     p += n;
@@ -51,100 +134,371 @@ bool write_all(int fd, const std::string& text) {
   return true;
 }
 
-// Writes `text` to `path` through a temporary file in the same directory.
+// Writes `text` to `target` through a temporary file in the same folder.
 // Either the whole new text is in place afterwards, or the old file is as it
-// was; the reason for a failure goes to standard error.
-bool write_atomically(const std::string& path, const std::string& text) {
-  std::string tmp = path + ".XXXXXX";
-  const int fd = ::mkstemp(tmp.data());
+// was and the temporary file gone. `old_mode` is the replaced file's, if any.
+SaveWrite write_atomically(const std::string& target, const std::string& text,
+                           const struct stat* old) {
+  std::string tmp = beside(target, save_temp_prefix(name_of(target)) + "XXXXXX");
+  const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) {
-    std::cerr << "save failed: cannot create a file beside " << path << ": " << errno_text()
-              << '\n';
-    return false;
+    const int e = errno;
+    return failure(error_of(e), "cannot create a file beside " + target + ": " + errno_text(e));
   }
   // The new file keeps the old one's permissions; a first save stays private
   // to the player, as the temporary file was created.
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) (void)::fchmod(fd, old.st_mode & 07777);
+  if (old) (void)::fchmod(fd, old->st_mode & 07777);
   const char* step = nullptr;
+  int e = 0;
   if (!write_all(fd, text)) {
     step = "write";
   } else if (::fsync(fd) != 0) {
     step = "flush";
   }
-  if (::close(fd) != 0 && !step) step = "close";
-  if (!step && ::rename(tmp.c_str(), path.c_str()) != 0) step = "rename";
-  if (step) {
-    const std::string why = errno_text();
-    ::unlink(tmp.c_str());
-    std::cerr << "save failed (" << step << ") for " << path << ": " << why << '\n';
-    return false;
+  if (step) e = errno;
+  if (::close(fd) != 0 && !step) {
+    step = "close";
+    e = errno;
   }
-  sync_dir(dir_of(path));
-  return true;
+  if (!step && ::rename(tmp.c_str(), target.c_str()) != 0) {
+    step = "rename";
+    e = errno;
+  }
+  if (step) {
+    ::unlink(tmp.c_str());
+    return failure(error_of(e), std::string("save failed (") + step + ") for " + target + ": " +
+                                    errno_text(e));
+  }
+  sync_dir(dir_of(target));
+  return {};
 }
 
-bool is_regular_file(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+// Removes the game's own temporary files of this save: what a write cut
+// short (the process killed, the power gone) leaves beside an intact save.
+// Only while the save's lock is held, so never a write still going on.
+void remove_own_temps(const std::string& target) {
+  namespace fs = std::filesystem;
+  const std::string prefix = save_temp_prefix(name_of(target));
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir_of(target), ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() != prefix.size() + MKSTEMP_TAIL || !name.starts_with(prefix)) continue;
+    const bool temp_shape =
+        std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                    [](unsigned char ch) { return std::isalnum(ch); });
+    if (temp_shape && e.is_regular_file(ec) && !e.is_symlink(ec)) fs::remove(e.path(), ec);
+  }
 }
 
-bool exists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
+// Gives `target` the first kept name not yet taken; never replaces a file.
+std::string move_aside(const std::string& target, std::string& why) {
+  const std::string name = name_of(target);
+  for (int n = 1; n <= KEPT_MAX; ++n) {
+    const std::string kept = beside(target, save_kept_name(name, n));
+    // A second name for the file, refused when the name is taken; then the
+    // first name goes. Where the file system has no such names, a rename
+    // after a look: the lock keeps the game's other processes out meanwhile.
+    if (::link(target.c_str(), kept.c_str()) == 0) {
+      if (::unlink(target.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(kept.c_str());
+        why = "cannot move it: " + errno_text(e);
+        return {};
+      }
+    } else if (errno == EEXIST) {
+      continue;
+    } else if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK) {
+      struct stat st {};
+      if (::lstat(kept.c_str(), &st) == 0) continue;
+      if (::rename(target.c_str(), kept.c_str()) != 0) {
+        why = "cannot move it: " + errno_text(errno);
+        return {};
+      }
+    } else {
+      why = "cannot move it: " + errno_text(errno);
+      return {};
+    }
+    sync_dir(dir_of(target));
+    return kept;
+  }
+  why = "every kept name up to " + save_kept_name(name, KEPT_MAX) + " is taken";
+  return {};
 }
 
 }  // namespace
 
-bool save_exists(const std::string& path) {
-  return exists(path);
+std::string save_lock_name(const std::string& save_name) {
+  return "." + stem(save_name) + LOCK_MARK;
 }
 
-std::optional<std::string> read_save(const std::string& path, std::string& why) {
-  std::ifstream in(path, std::ios::binary);
-  if (in) {
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.bad()) return text;
+std::string save_temp_prefix(const std::string& save_name) {
+  return "." + stem(save_name) + TEMP_MARK;
+}
+
+std::string save_kept_name(const std::string& save_name, int n) {
+  std::string kept = stem(save_name) + KEPT_MARK;
+  if (n > 1) kept += "-" + std::to_string(n);
+  return kept;
+}
+
+std::string save_target(const std::string& path) {
+  std::string p = path;
+  for (int hops = 0; hops <= LINK_HOPS_MAX; ++hops) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    std::string to(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(p.c_str(), to.data(), to.size());
+    if (n < 0) return p;  // gone meanwhile: the path itself is what there is
+    if (static_cast<size_t>(n) == to.size()) break;  // longer than any path the system takes
+    to.resize(static_cast<size_t>(n));
+    p = to.starts_with('/') ? to : beside(p, to);
   }
-  why = "cannot be read: " + errno_text();
-  return std::nullopt;
+  errno = ELOOP;
+  return {};
 }
 
-bool write_save(const std::string& path, const std::string& text) {
-  return write_atomically(path, text);
+std::string save_path_refusal(const std::string& path) {
+  const std::string target = save_target(path);
+  if (target.empty()) return "symbolic links that go round in a circle";
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+  return kind_of(st.st_mode);
 }
 
-// A write cut short (the process killed, the power gone) leaves its temporary
-// file "<save>.XXXXXX" beside an intact save. Nothing else in the folder
-// carries that shape; remove them so they don't pile up over the years.
-void remove_torn_writes(const std::string& path) {
-  namespace fs = std::filesystem;
-  const fs::path save(path);
-  const std::string prefix = save.filename().string() + ".";
-  std::error_code ec;
-  const fs::path dir = save.has_parent_path() ? save.parent_path() : fs::path(".");
-  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
-    const std::string name = e.path().filename().string();
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-    if (name == prefix + "broken") continue;  // the same shape, but a kept company
-    const bool temp_shape =
-        std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                    [](unsigned char ch) { return std::isalnum(ch); });
-    if (temp_shape && e.is_regular_file(ec)) fs::remove(e.path(), ec);
+SaveIoCalls& save_io_calls() {
+  static SaveIoCalls calls{::read, ::write};
+  return calls;
+}
+
+// ---- the lock ----
+
+SaveLock SaveLock::take(const std::string& save_path) {
+  SaveLock l;
+  l.save_path_ = save_path;
+  const std::string target = save_target(save_path);
+  if (target.empty()) {
+    l.why_ = "the links of " + save_path + " go round in a circle";
+    return l;
   }
+  l.file_ = beside(target, save_lock_name(name_of(target)));
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int fd = ::open(l.file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+    // An existing lock file on a disk that is read-only now still locks.
+    if (fd < 0 && (errno == EACCES || errno == EROFS))
+      fd = ::open(l.file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+    if (fd < 0) {
+      l.why_ = "cannot make the lock " + l.file_ + ": " + errno_text(errno);
+      return l;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int e = errno;
+      ::close(fd);
+      if (e == EWOULDBLOCK) {
+        l.state_ = busy;
+      } else {
+        l.why_ = "cannot lock " + l.file_ + ": " + errno_text(e);
+      }
+      return l;
+    }
+    // The holder before us removes the file as it lets go; a lock on the
+    // file it removed locks nothing, so it must still be the file there.
+    struct stat locked {}, there {};
+    if (::fstat(fd, &locked) == 0 && ::lstat(l.file_.c_str(), &there) == 0 &&
+        locked.st_dev == there.st_dev && locked.st_ino == there.st_ino) {
+      l.fd_ = fd;
+      l.state_ = held;
+      return l;
+    }
+    ::close(fd);
+  }
+  l.why_ = "the lock " + l.file_ + " keeps changing";
+  return l;
 }
 
-bool keep_unreadable(const std::string& path) {
-  if (!is_regular_file(path)) return true;  // not a file the game wrote; saving fails by itself
-  const std::string kept = path + ".broken";
-  if (::rename(path.c_str(), kept.c_str()) == 0) {
-    sync_dir(dir_of(path));
-    std::cerr << "kept it as " << kept << '\n';
-    return true;
+SaveLock::SaveLock(SaveLock&& other) noexcept {
+  *this = std::move(other);
+}
+
+SaveLock& SaveLock::operator=(SaveLock&& other) noexcept {
+  if (this != &other) {
+    release();
+    fd_ = std::exchange(other.fd_, -1);
+    state_ = std::exchange(other.state_, unavailable);
+    save_path_ = std::move(other.save_path_);
+    file_ = std::move(other.file_);
+    why_ = std::move(other.why_);
   }
-  std::cerr << "could not keep it as " << kept << " (" << errno_text()
-            << "); saving is off for this run so that it is not overwritten\n";
-  return false;
+  return *this;
+}
+
+SaveLock::~SaveLock() {
+  release();
+}
+
+void SaveLock::release() {
+  if (fd_ < 0) return;
+  // Removed while still held, so whoever opens the name next makes a new
+  // file and sees no lock left behind.
+  ::unlink(file_.c_str());
+  ::close(fd_);
+  fd_ = -1;
+  state_ = unavailable;
+}
+
+// ---- the save's files ----
+
+SaveFiles::SaveFiles(const SaveFiles& other)
+    : failing(other.failing),
+      last_error(other.last_error),
+      last_kept(other.last_kept),
+      in_place_(other.in_place_) {}  // nor does it want one
+
+SaveFiles& SaveFiles::operator=(const SaveFiles& other) {
+  if (this != &other) {
+    failing = other.failing;
+    last_error = other.last_error;
+    last_kept = other.last_kept;
+    in_place_ = other.in_place_;  // the lock stays: it is this object's own
+  }
+  return *this;
+}
+
+SaveLock::State SaveFiles::lock(const std::string& save_path) {
+  wanted_ = save_path;
+  if (holds(save_path)) return SaveLock::held;
+  lock_.release();
+  lock_ = SaveLock::take(save_path);
+  return lock_.state();
+}
+
+bool SaveFiles::holds(const std::string& save_path) const {
+  return lock_.is_held() && lock_.save_path() == save_path;
+}
+
+SaveRead SaveFiles::read(const std::string& save_path) {
+  SaveRead r;
+  last_kept.clear();
+  const std::string target = save_target(save_path);
+  if (target.empty()) {
+    r.kind = SaveRead::refused;
+    r.why = "its symbolic links go round in a circle";
+    return r;
+  }
+  if (holds(save_path)) {
+    remove_own_temps(target);
+  } else if (SaveLock now = SaveLock::take(save_path); now.is_held()) {
+    remove_own_temps(target);
+  }
+
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return r;  // missing
+    r.kind = SaveRead::failed;
+    r.why = "cannot be read: " + errno_text(errno);
+    return r;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    r.kind = SaveRead::refused;
+    r.why = std::string("it is ") + kind_of(st.st_mode);
+    return r;
+  }
+  // Without blocking: what is a regular file now may be a pipe by the time
+  // it is opened.
+  const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+  if (fd < 0) {
+    r.kind = SaveRead::failed;
+    r.why = "cannot be read: " + errno_text(errno);
+    return r;
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    r.kind = SaveRead::refused;
+    r.why = "it is not a regular file";
+    return r;
+  }
+  r.text.reserve(static_cast<size_t>(std::max<off_t>(st.st_size, 0)));
+  char buf[1 << 16];
+  for (;;) {
+    const ssize_t n = save_io_calls().read(fd, buf, sizeof buf);
+    if (n > 0) {
+      r.text.append(buf, static_cast<size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      const int e = errno;
+      ::close(fd);
+      r.kind = SaveRead::failed;
+      r.text.clear();
+      r.why = "cannot be read: " + errno_text(e);
+      return r;
+    }
+  }
+  ::close(fd);
+  r.kind = SaveRead::found;
+  return r;
+}
+
+std::string SaveFiles::keep_unreadable(const std::string& save_path, std::string& why) {
+  const std::string target = save_target(save_path);
+  std::string kept;
+  if (target.empty()) {
+    why = "its symbolic links go round in a circle";
+  } else if (holds(save_path)) {
+    kept = move_aside(target, why);
+  } else if (SaveLock now = SaveLock::take(save_path); now.is_held()) {
+    kept = move_aside(target, why);
+  } else {
+    why = now.state() == SaveLock::busy ? "another process of the game has it open" : now.why();
+  }
+  if (kept.empty()) {
+    in_place_ = save_path;
+  } else if (in_place_ == save_path) {
+    in_place_.clear();
+  }
+  last_kept = kept;
+  return kept;
+}
+
+SaveWrite SaveFiles::write(const std::string& save_path, const std::string& text) {
+  const std::string target = save_target(save_path);
+  if (target.empty()) {
+    return failure(SaveError::not_a_file,
+                   "the symbolic links of " + save_path + " go round in a circle");
+  }
+  struct stat st {};
+  bool existed = ::lstat(target.c_str(), &st) == 0;
+  if (existed && !S_ISREG(st.st_mode)) {
+    return failure(SaveError::not_a_file,
+                   target + " is " + kind_of(st.st_mode) + ", not a save; it is left alone");
+  }
+  SaveLock now;
+  if (!holds(save_path)) {
+    now = SaveLock::take(save_path);
+    if (now.state() == SaveLock::busy) {
+      return failure(SaveError::open_elsewhere,
+                     "another process of the game has " + save_path + " open");
+    }
+    if (now.state() == SaveLock::unavailable) return failure(SaveError::not_allowed, now.why());
+    // A game that could not lock its save at the start (no folder yet) holds
+    // the lock from the first save that can take it.
+    if (wanted_ == save_path) lock_ = std::move(now);
+  }
+  SaveWrite done;
+  if (in_place_ == save_path && existed) {
+    std::string why;
+    done.kept = move_aside(target, why);
+    if (done.kept.empty()) {
+      return failure(SaveError::unreadable_in_place,
+                     "the unreadable " + target + " is still in place (" + why +
+                         "); it is not written over");
+    }
+    existed = false;
+  }
+  if (in_place_ == save_path) in_place_.clear();
+  if (!done.kept.empty()) last_kept = done.kept;
+  SaveWrite written = write_atomically(target, text, existed ? &st : nullptr);
+  written.kept = std::move(done.kept);
+  return written;
 }
 
 }  // namespace nw

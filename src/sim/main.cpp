@@ -46,8 +46,16 @@ constexpr std::string_view HELP =
     "                 \"kind\":\"no_such\",\"text\":\"...\"} (text empty when nobody is told)\n"
     "  --help         this text\n"
     "\n"
-    "Exit status: 0 done and saved, 1 the save or the trace could not be written,\n"
-    "2 bad arguments or script, 3 an invariant broken (with --check).\n";
+    "One writer per save: while the game or another run has the company open, the\n"
+    "run touches nothing and exits with status 1. SIGTERM, SIGINT (Ctrl+C) and\n"
+    "SIGHUP stop the run after the minute under way, save the company and exit with\n"
+    "128 + the signal's number (SIGHUP 129, SIGINT 130, SIGTERM 143); the same\n"
+    "signal a second time ends the run at once.\n"
+    "\n"
+    "Exit status: 0 done and saved; 1 the save or the trace could not be written,\n"
+    "the company is open elsewhere, or the save path is not a regular file (a\n"
+    "folder, a pipe, a device); 2 bad arguments or script; 3 an invariant broken\n"
+    "(with --check); 129, 130, 143 stopped by a signal, the company saved.\n";
 
 int usage_error(const std::string& message) {
   std::cerr << "nuriwheel-sim: " << message << " (see --help)\n";

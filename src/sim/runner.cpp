@@ -1,5 +1,6 @@
 #include "runner.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -13,8 +14,10 @@
 #include "data_dir.h"
 #include "game.h"
 #include "invariants.h"
+#include "save_io.h"
 #include "script.h"
 #include "stepper.h"
+#include "stop_signals.h"
 #include "trace.h"
 
 namespace nw::sim {
@@ -28,6 +31,15 @@ std::string starting_path(const RunConfig& config) {
   const char* env = std::getenv("BUS_SAVE");
   if (env != nullptr && *env != '\0') return env;
   return platform::default_save_path();
+}
+
+const char* signal_name(int signal) {
+  switch (signal) {
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    default: return "a signal";
+  }
 }
 
 }  // namespace
@@ -49,6 +61,23 @@ int run(const RunConfig& config, std::ostream& err) {
     }
     script = std::move(std::get<Script>(parsed));
   }
+  Game game(starting_path(config));
+  if (config.save_path) game.save_path = *config.save_path;
+  // One writer per save: the company stays with the window or the run that
+  // has it, untouched. A lock that cannot be made at all (no such folder)
+  // means the save cannot be written either; the run says so at its end.
+  if (game.save_files.lock(game.save_path) == SaveLock::busy) {
+    err << fmt::format(
+        "nuriwheel-sim: the company in {} is open in the game or in another run; nothing was "
+        "touched\n",
+        game.save_path);
+    return exit_failed;
+  }
+  if (const std::string what = save_path_refusal(game.save_path); !what.empty()) {
+    err << fmt::format("nuriwheel-sim: {} is {}, not a save file; nothing was touched\n",
+                       game.save_path, what);
+    return exit_failed;
+  }
   std::ofstream trace_file;
   if (config.trace_path) {
     trace_file.open(*config.trace_path, std::ios::out | std::ios::trunc);
@@ -57,10 +86,9 @@ int run(const RunConfig& config, std::ostream& err) {
       return exit_usage;
     }
   }
-
-  Game game(starting_path(config));
-  if (config.save_path) game.save_path = *config.save_path;
   if (config.seed) game.rng.seed(*config.seed);
+  // From here a stop request ends the run between two minutes, with a save.
+  const platform::StopSignals stop;
 
   // Conversations are taken and dropped at once: nothing opens a dialogue, so
   // `dialog_open` stays false and no minute waits for a reader.
@@ -88,6 +116,8 @@ int run(const RunConfig& config, std::ostream& err) {
     return false;
   };
   stepper.after_each_minute(check);
+  const auto go_on = [&stop] { return stop.caught() == 0; };
+  stepper.after_each_minute(go_on);
 
   game.start();
   if (pilot) pilot->decide();
@@ -96,11 +126,14 @@ int run(const RunConfig& config, std::ostream& err) {
     auto mark_refusal = [&trace](const ScriptOp& op, const Outcome& outcome) {
       if (trace) trace->refused(op.text, outcome);
     };
-    ran = script ? run_script(*script, game, stepper, err, check, mark_refusal)
+    auto after_op = [&] { return check() && go_on(); };
+    ran = script ? run_script(*script, game, stepper, err, after_op, mark_refusal)
                  : stepper.day_ends(config.days);
   }
   game.out->flush();
-  if (!ran || broken) return broken ? exit_broken : exit_failed;
+  const int stopped_by = stop.caught();
+  if (broken) return exit_broken;
+  if (!ran && !stopped_by) return exit_failed;
 
   const bool saved = game.save_game();
   trace.reset();
@@ -116,12 +149,16 @@ int run(const RunConfig& config, std::ostream& err) {
     err << fmt::format("nuriwheel-sim: the game could not be saved to {}\n", game.save_path);
     return exit_failed;
   }
+  if (stopped_by) {
+    err << fmt::format("nuriwheel-sim: stopped by {} on day {} at {}; the company is saved\n",
+                       signal_name(stopped_by), game.day, fmt_time(game.minute));
+  }
   err << fmt::format(
       "nuriwheel-sim: {} day ends settled; day {} {}, money {}, reputation {:.1f}, {} buses, "
       "{} drivers, {} contracts, {} offers\n",
       stepper.settled_day_ends(), game.day, fmt_time(game.minute), game.money, game.reputation,
       game.buses.size(), game.drivers.size(), game.contracts.size(), game.offers.size());
-  return exit_ok;
+  return stopped_by ? platform::StopSignals::exit_status(stopped_by) : exit_ok;
 }
 
 }  // namespace nw::sim

@@ -165,22 +165,48 @@ void MainScreen::_frame() {
 }
 
 void MainScreen::on_application_state(Qt::ApplicationState state) {
-  if (state == Qt::ApplicationActive) {
-    if (!suspended_) return;
-    suspended_ = false;
-    // The clock starts afresh: time in the background is not the company's.
-    if (frames_wanted_) {
-      last_ns_ = clock_ns();
-      frame_timer_.start();
-    }
-    return;
+  const bool leaving = state != Qt::ApplicationActive && app_state_ == Qt::ApplicationActive;
+  app_state_ = state;
+  app_away_ = state == Qt::ApplicationSuspended || state == Qt::ApplicationHidden ||
+              (state == Qt::ApplicationInactive && inactive_pauses);
+  // A phone may end the process from here on without another word; a
+  // desktop window that lost the focus is as likely to be closed next.
+  const bool gone = _update_away();
+  if (leaving || gone) save_now();
+}
+
+bool MainScreen::_update_away() {
+  const bool away = app_away_ || minimised_ || hidden_;
+  if (away) frame_timer_.stop();
+  if (away == suspended_) return false;
+  suspended_ = away;
+  // The clock starts afresh: time out of sight is not the company's.
+  if (!away && frames_wanted_) {
+    last_ns_ = clock_ns();
+    frame_timer_.start();
   }
-  // Inactive, hidden or suspended: Android may end the process from here on
-  // without another word, so the company goes to disk now.
-  frame_timer_.stop();
-  if (suspended_) return;
-  suspended_ = true;
-  save_now();
+  return away;
+}
+
+void MainScreen::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  minimised_ = windowState().testFlag(Qt::WindowMinimized);
+  if (_update_away()) save_now();
+}
+
+void MainScreen::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  hidden_ = true;
+  // A window being closed has saved already.
+  if (_update_away() && !closing_) save_now();
+}
+
+void MainScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  hidden_ = false;
+  closing_ = false;
+  _update_away();
 }
 
 bool MainScreen::save_now() {
@@ -191,6 +217,7 @@ bool MainScreen::save_now() {
 }
 
 void MainScreen::closeEvent(QCloseEvent* event) {
+  closing_ = true;
   save_now();
   event->accept();
 }

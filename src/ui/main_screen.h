@@ -63,6 +63,11 @@ class MainScreen : public QWidget {
   // jump the company's clock.
   static constexpr double MAX_FRAME_DT = 0.25;
   static constexpr int FRAME_MS = 16;
+#if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
+  static constexpr bool IS_PHONE = true;
+#else
+  static constexpr bool IS_PHONE = false;
+#endif
 
   // Runs the whole start-up: theme, widgets, subscriptions, `start` of the
   // game, the log replay, the map page, the update check. The frame loop
@@ -92,9 +97,15 @@ class MainScreen : public QWidget {
   std::function<qint64()> clock_ns;
   // The elapsed seconds the last timed frame simulated.
   double last_frame_dt = 0.0;
-  // The application's state changes: Inactive and Suspended save and stop the
-  // frames, Active restarts them with a fresh clock.
+  // The application's state changes. Leaving the active state saves. On a
+  // phone, Inactive (the pause notice) and Suspended also stop the frames;
+  // on a desktop Inactive only means another window has the focus, and the
+  // company runs on: only a hidden application, or a minimised or hidden
+  // window, stops them. Coming back restarts them with a fresh clock, so
+  // time away is not simulated.
   void on_application_state(Qt::ApplicationState state);
+  // Whether Inactive stops the frames: true on a phone.
+  bool inactive_pauses = IS_PHONE;
   // Saves when the game has started; false when the file could not be written.
   bool save_now();
 
@@ -154,6 +165,10 @@ class MainScreen : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // A window minimised or hidden stops the frames as a paused phone does.
+  void changeEvent(QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   struct Notice {
@@ -174,6 +189,9 @@ class MainScreen : public QWidget {
   bool _rebuild_waits() const;
   void _toggle_pause();
   void _start_update_check();
+  // Stops or restarts the frames after a change of state; true when the
+  // screen has just gone out of sight.
+  bool _update_away();
 
   QStackedWidget* page_area_ = nullptr;
   QWidget* column_ = nullptr;
@@ -182,7 +200,12 @@ class MainScreen : public QWidget {
   QTimer frame_timer_;
   qint64 last_ns_ = 0;
   bool frames_wanted_ = false;
-  bool suspended_ = false;
+  bool suspended_ = false;  // out of sight: the application or the window
+  Qt::ApplicationState app_state_ = Qt::ApplicationActive;
+  bool app_away_ = false;
+  bool minimised_ = false;
+  bool hidden_ = false;
+  bool closing_ = false;
   bool update_check_started_ = false;
   int paused_speed_ = 1;
   int changed_id_ = -1, ticked_id_ = -1, say_id_ = -1, toast_id_ = -1, notify_id_ = -1,

@@ -233,7 +233,9 @@ TEST(Start, AnUnreadableFileIsKeptBesideTheNewGame) {
     EXPECT_NE(err.find("save.json.broken"), std::string::npos) << err;
     EXPECT_EQ(c.out(), "NEW_GAME\n");
     EXPECT_EQ(c.g.speed, 0);
-    EXPECT_EQ(test::read_text(c.g.save_path + ".broken"), text);
+    // The one kept before stays; this one takes the next name.
+    EXPECT_EQ(test::read_text(c.g.save_path + ".broken"), "older");
+    EXPECT_EQ(test::read_text(c.g.save_path + ".broken-2"), text);
     EXPECT_EQ(json::parse(test::read_text(c.g.save_path))["day"], 1);
   }
 }
@@ -241,9 +243,12 @@ TEST(Start, AnUnreadableFileIsKeptBesideTheNewGame) {
 TEST(Start, AFileThatCannotBeKeptAsideIsNeverOverwritten) {
   test::ScratchDir dir;
   Fresh c(dir);
-  // Something that is not a file already holds the .broken name.
+  // Something that is not a file already holds the .broken name, and another
+  // process of the game holds the save, so it cannot be moved aside now.
   fs::create_directories(c.g.save_path + ".broken/inside");
   test::write_text(c.g.save_path, "{\"buses\": 1}");
+  SaveLock other = SaveLock::take(c.g.save_path);
+  ASSERT_TRUE(other.is_held());
   ::testing::internal::CaptureStderr();
   c.g.start();
   ::testing::internal::GetCapturedStderr();
@@ -251,6 +256,16 @@ TEST(Start, AFileThatCannotBeKeptAsideIsNeverOverwritten) {
   EXPECT_EQ(c.g.buses.size(), 1u);
   EXPECT_FALSE(c.g.save_game());
   EXPECT_EQ(test::read_text(dir.file("save.json")), "{\"buses\": 1}");
+
+  // Once the other lets go, the next save moves it to the next free name
+  // first, and saving goes on.
+  other.release();
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(c.g.save_game());
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(test::read_text(dir.file("save.json.broken-2")), "{\"buses\": 1}");
+  EXPECT_TRUE(fs::is_directory(dir.file("save.json.broken/inside")));
+  EXPECT_EQ(json::parse(test::read_text(dir.file("save.json")))["day"], 1);
 }
 
 TEST(Start, AutosaveWaitsForTheStart) {

@@ -382,7 +382,8 @@ TEST(SaveFile, FilesThatAreNoCompanyAreKeptAsBroken) {
     test::write_text(c.g.save_path + ".broken", "an older broken file");
     test::write_text(c.g.save_path, text);
     EXPECT_FALSE(c.g.load_game());
-    EXPECT_EQ(test::read_text(c.g.save_path + ".broken"), text);
+    EXPECT_EQ(test::read_text(c.g.save_path + ".broken"), "an older broken file");
+    EXPECT_EQ(test::read_text(c.g.save_path + ".broken-2"), text);
     EXPECT_FALSE(fs::exists(c.g.save_path));
   }
 }
@@ -528,34 +529,6 @@ TEST(SaveFile, OldSavesStillLoad) {
     EXPECT_EQ(Game::_intify(json::parse(test::read_text(c.g.save_path))),
               Game::_intify(json::parse(text)));
   }
-}
-
-}  // namespace
-}  // namespace nw
-
-namespace nw {
-namespace {
-
-TEST(SaveFile, WritesCutShortLeaveNothingBehindAtTheNextStart) {
-  test::ScratchDir dir;
-  const std::string save = dir.file("save.json");
-  Company c;
-  c.g.save_path = save;
-  ASSERT_TRUE(c.g.save_game());
-  for (const char* name : {"save.json.a1B2c3", "save.json.zzzzzz"})
-    test::write_text(dir.file(name), "{\"mon");
-  for (const char* name : {"save.json.broken", "save.json.bak", "other.json.a1B2c3", "notes.txt"}) {
-    test::write_text(dir.file(name), "keep");
-  }
-  Game g(save);
-  std::ostringstream out;
-  g.out = &out;
-  ASSERT_TRUE(g.load_game());
-  std::set<std::string> left;
-  for (const auto& e : fs::directory_iterator(dir.path()))
-    left.insert(e.path().filename().string());
-  EXPECT_EQ(left, (std::set<std::string>{"save.json", "save.json.broken", "save.json.bak",
-                                         "other.json.a1B2c3", "notes.txt"}));
 }
 
 }  // namespace

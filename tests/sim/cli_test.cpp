@@ -1,13 +1,20 @@
 // The built runner, run as a shell would run it.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "company.h"
 #include "scratch.h"
+#include "disk_faults.h"
 
 namespace nw::test {
 namespace {
@@ -147,7 +154,8 @@ TEST(Runner, HelpNamesEveryOption) {
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, "");
   for (const char* option : {"--save", "--days", "--seed", "--autopilot", "--check", "--script",
-                             "--trace", "--help", "BUS_SAVE", "\"refused\""}) {
+                             "--trace", "--help", "BUS_SAVE", "\"refused\"", "SIGTERM", "SIGINT",
+                             "SIGHUP", "143", "130", "129", "open elsewhere"}) {
     EXPECT_NE(o.err.find(option), std::string::npos) << option;
   }
 }
@@ -352,6 +360,107 @@ TEST(Runner, FailedSaveIsReported) {
   const Exited o = sim(dir, {"--save", dir.file("no/such/folder/save.json"), "--days", "0"});
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.err.find("could not be saved"), std::string::npos) << o.err;
+}
+
+std::set<std::string> names_in(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+TEST(Runner, ASecondRunOnTheSameSaveTouchesNothing) {
+  ScratchDir dir;
+  const std::string save = dir.file("save.json");
+  Running first(NW_SIM_BINARY, {"--save", save, "--autopilot", "--days", "100000"}, dir);
+  wait_for_change(save);
+  ASSERT_TRUE(fs::exists(save)) << first.err_so_far();
+
+  const std::string trace = dir.file("t.jsonl");
+  const Exited second = sim(dir, {"--save", save, "--days", "1", "--trace", trace});
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.out, "") << "no company started";
+  EXPECT_EQ(lines_of(second.err).size(), 1u) << second.err;
+  EXPECT_NE(second.err.find("is open in the game or in another run; nothing was touched"),
+            std::string::npos)
+      << second.err;
+  EXPECT_FALSE(fs::exists(trace));
+
+  first.signal(SIGTERM);
+  const Exited stopped = first.wait();
+  EXPECT_EQ(stopped.status, 143) << stopped.err;
+  const json left = load(save);
+  // The lock went with the first run: the next one takes the company over.
+  const Exited third = sim(dir, {"--save", save, "--days", "1"});
+  ASSERT_EQ(third.status, 0) << third.err;
+  EXPECT_EQ(day_ends(lines_of(third.out))[0]["day"], left["day"]);
+}
+
+TEST(Runner, ASavePathThatIsNoFileIsRefusedAtOnce) {
+  struct Case {
+    const char* what;
+    std::function<bool(const std::string&)> make;
+  };
+  const std::vector<Case> cases{
+      {"a folder", [](const std::string& p) { return fs::create_directory(p); }},
+      {"a pipe", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
+      // The system's null device made again in the scratch folder: as root a
+      // save aimed at it would replace it.
+      {"a device",
+       [](const std::string& p) { return ::mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ScratchDir dir;
+    const std::string save = dir.file("save.json");
+    if (!k.make(save)) {
+      std::cerr << "skipped " << k.what << ": cannot be made here\n";
+      continue;
+    }
+    struct stat before {};
+    ASSERT_EQ(::lstat(save.c_str(), &before), 0);
+    const Exited o = sim(dir, {"--save", save, "--days", "1"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err.find(std::string("is ") + k.what + ", not a save file; nothing was touched"),
+              std::string::npos)
+        << o.err;
+    struct stat after {};
+    ASSERT_EQ(::lstat(save.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"save.json", "home"}));
+  }
+}
+
+TEST(Runner, ASymlinkedSaveIsWrittenThroughToItsTarget) {
+  ScratchDir dir;
+  fs::create_directory(dir.file("real"));
+  fs::create_symlink("real/company.json", dir.file("save.json"));
+  const Exited o = sim(dir, {"--save", dir.file("save.json"), "--days", "2"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_TRUE(fs::is_symlink(dir.file("save.json")));
+  EXPECT_EQ(fs::read_symlink(dir.file("save.json")), "real/company.json");
+  EXPECT_EQ(load(dir.file("real/company.json"))["day"], 3);
+  const Exited again = sim(dir, {"--save", dir.file("save.json"), "--days", "1"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(load(dir.file("real/company.json"))["day"], 4);
+  EXPECT_EQ(names_in(dir.path() / "real"), (std::set<std::string>{"company.json"}));
+}
+
+TEST(Runner, AFullDiskFailsTheRunAndKeepsTheOldSave) {
+  SmallDisk disk;
+  if (!disk.ready()) GTEST_SKIP() << disk.why_not();
+  ScratchDir home;
+  const std::string save = disk.file("save.json");
+  ASSERT_EQ(sim(home, {"--save", save, "--days", "0"}).status, 0);
+  const std::string old = read_text(save);
+  disk.fill();
+  const Exited o = sim(home, {"--save", save, "--days", "1"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("No space left on device"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("could not be saved"), std::string::npos) << o.err;
+  EXPECT_EQ(read_text(save), old);
+  EXPECT_EQ(names_in(disk.path()), (std::set<std::string>{"save.json", ".filler"}));
 }
 
 TEST(Runner, AutopilotGrowsALongRunWithoutBreakingAnything) {

@@ -1,20 +1,20 @@
-// A phone may kill the game at any moment, also in the middle of a save. Runs the
-// runner with the autopilot (which saves after every change) and kills it
-// without warning again and again: the company on disk must always load, never
-// be set aside as unreadable, and never go back in time.
+// A phone may kill the game at any moment, also in the middle of a save; a
+// desktop asks it to stop with a signal. Runs the runner with the autopilot
+// (which saves after every change) and kills it without warning again and
+// again: the company on disk must always load, never be set aside as
+// unreadable, and never go back in time. Asked to stop instead, it saves the
+// company it has at that moment.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <sstream>
 #include <thread>
 
+#include "data.h"
 #include "game.h"
 #include "scratch.h"
 
@@ -23,22 +23,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-pid_t spawn_runner(const std::string& save) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, STDOUT_FILENO);
-    ::dup2(null, STDERR_FILENO);
-    ::execl(NW_SIM_BINARY, NW_SIM_BINARY, "--save", save.c_str(), "--autopilot", "--days", "100000",
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  return pid;
+std::unique_ptr<test::Running> spawn_runner(const test::ScratchDir& dir, const std::string& save) {
+  return std::make_unique<test::Running>(
+      NW_SIM_BINARY, std::vector<std::string>{"--save", save, "--autopilot", "--days", "100000"},
+      dir);
+}
+
+bool is_our_temp(const std::string& name) {
+  const std::string prefix = save_temp_prefix("save.json");
+  return name.size() == prefix.size() + 6 && name.starts_with(prefix);
 }
 
 TEST(KillDuringSave, TheSavedCompanyAlwaysLoadsAndNeverGoesBack) {
   test::ScratchDir dir;
   const std::string save = dir.file("save.json");
+  // A file of the player's beside the save, shaped as the game's temporary
+  // files once were: no start and no clean-up may take it.
+  test::write_text(dir.file("save.json.backup"), "the player's own");
 
   std::mt19937 rng(2026);
   std::uniform_int_distribution<int> delay_ms(0, 100);
@@ -48,26 +49,16 @@ TEST(KillDuringSave, TheSavedCompanyAlwaysLoadsAndNeverGoesBack) {
 
   for (int kill = 0; kill < 200; ++kill) {
     const auto before = fs::exists(save) ? fs::last_write_time(save) : fs::file_time_type{};
-    const pid_t pid = spawn_runner(save);
-    ASSERT_GT(pid, 0);
-    // However slow the machine (a sanitizer build starts slowly), let the
-    // runner get going first: wait for its first save, then kill at a random
-    // moment after it.
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < give_up) {
-      std::error_code ec;
-      const auto t = fs::last_write_time(save, ec);
-      if (!ec && t != before) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    auto runner = spawn_runner(dir, save);
+    // Let the runner get going first: wait for its first save, then kill at
+    // a random moment after it.
+    test::wait_for_change(save, before);
     std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(rng)));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    runner->signal(SIGKILL);
+    const test::Exited gone = runner->wait();
+    ASSERT_EQ(gone.signal, SIGKILL) << "after kill " << kill << ": " << gone.err;
     for (const auto& e : fs::directory_iterator(dir.path())) {
-      const std::string name = e.path().filename().string();
-      if (name.size() == std::string("save.json.XXXXXX").size() &&
-          name.rfind("save.json.", 0) == 0) {
+      if (is_our_temp(e.path().filename().string())) {
         ++torn;
         break;
       }
@@ -91,6 +82,43 @@ TEST(KillDuringSave, TheSavedCompanyAlwaysLoadsAndNeverGoesBack) {
   EXPECT_GT(torn, 0);
 #endif
   std::cerr << "kills in the middle of a write: " << torn << " of 200\n";
+  EXPECT_EQ(test::read_text(dir.file("save.json.backup")), "the player's own");
+}
+
+TEST(StopSignal, SavesTheCompanyOfThatMomentAndExitsWithTheSignalsStatus) {
+  struct Case {
+    int signal;
+    const char* name;
+    int status;
+  };
+  for (const Case& k : std::vector<Case>{{SIGTERM, "SIGTERM", 143},
+                                         {SIGINT, "SIGINT", 130},
+                                         {SIGHUP, "SIGHUP", 129}}) {
+    SCOPED_TRACE(k.name);
+    test::ScratchDir dir;
+    const std::string save = dir.file("save.json");
+    auto runner = spawn_runner(dir, save);
+    test::wait_for_change(save);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    runner->signal(k.signal);
+    const test::Exited o = runner->wait();
+    ASSERT_EQ(o.signal, 0) << "it ended by itself";
+    EXPECT_EQ(o.status, k.status) << o.err;
+
+    // The save holds the company of the minute it stopped at, as it says.
+    Game g(save);
+    std::ostringstream out;
+    g.out = &out;
+    ASSERT_TRUE(g.load_game());
+    const std::string said = std::string("stopped by ") + k.name + " on day " +
+                             std::to_string(g.day) + " at " + fmt_time(g.minute) +
+                             "; the company is saved";
+    EXPECT_NE(o.err.find(said), std::string::npos) << said << "\n" << o.err;
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"save.json", "home"})) << "no lock, no temporary file";
+  }
 }
 
 }  // namespace

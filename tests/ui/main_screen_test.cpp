@@ -607,8 +607,9 @@ TEST(MainScreenKeys, NumbersSpaceEscapeAndBack) {
   EXPECT_EQ(s.reload()->money, 4242);
 }
 
-TEST(MainScreenLifecycle, TimeInTheBackgroundIsNotSimulated) {
+TEST(MainScreenLifecycle, OnAPhoneThePauseNoticeSavesAndTimeAwayIsNotSimulated) {
   Screen s({540, 960}, empty);
+  s.w->inactive_pauses = true;  // as on a phone
   qint64 now = 1'000'000'000;
   s.w->clock_ns = [&now] { return now; };
   s.w->start_frames();
