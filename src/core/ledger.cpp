@@ -8,14 +8,14 @@ namespace {
 
 // The column of each heading, in the order of Posting.
 constexpr std::array<int64_t DayFigures::*, POSTINGS.size()> COLUMNS{
-    &DayFigures::income,    &DayFigures::sales,     &DayFigures::salaries, &DayFigures::fuel,
-    &DayFigures::insurance, &DayFigures::penalties, &DayFigures::fines,    &DayFigures::purchases,
-    &DayFigures::maintenance, &DayFigures::hiring,  &DayFigures::branches,
+    &DayFigures::income,      &DayFigures::sales,     &DayFigures::salaries, &DayFigures::fuel,
+    &DayFigures::insurance,   &DayFigures::penalties, &DayFigures::fines,    &DayFigures::purchases,
+    &DayFigures::maintenance, &DayFigures::hiring,    &DayFigures::branches,
 };
 
 constexpr std::array<std::string_view, POSTINGS.size()> KEYS{
-    "income",    "sales", "salaries",  "fuel",   "insurance", "penalties",
-    "fines",     "purchases", "maintenance", "hiring", "branches",
+    "income", "sales",     "salaries",    "fuel",   "insurance", "penalties",
+    "fines",  "purchases", "maintenance", "hiring", "branches",
 };
 
 }  // namespace

@@ -13,23 +13,23 @@
 namespace nw {
 
 enum class Posting {
-  income,       // trips' pay
-  sales,        // buses sold
+  income,  // trips' pay
+  sales,   // buses sold
   salaries,
   fuel,
   insurance,
-  penalties,    // trips missed
-  fines,        // contracts broken, by the company or by the client
-  purchases,    // buses bought
+  penalties,  // trips missed
+  fines,      // contracts broken, by the company or by the client
+  purchases,  // buses bought
   maintenance,
   hiring,
-  branches,     // district offices opened
+  branches,  // district offices opened
 };
 
 inline constexpr std::array<Posting, 11> POSTINGS{
-    Posting::income,    Posting::sales,     Posting::salaries,  Posting::fuel,
-    Posting::insurance, Posting::penalties, Posting::fines,     Posting::purchases,
-    Posting::maintenance, Posting::hiring,  Posting::branches,
+    Posting::income,      Posting::sales,     Posting::salaries, Posting::fuel,
+    Posting::insurance,   Posting::penalties, Posting::fines,    Posting::purchases,
+    Posting::maintenance, Posting::hiring,    Posting::branches,
 };
 
 // The heading's word in the save file and the trace ("income", "salaries").

@@ -88,8 +88,8 @@ class BusCard : public CardPanel {
     title_->setText(text("%s  %s", game_.bus_label(b), model.name));
     seats_->setText(text("%d석", model.seats));
     status_->setText(qs(game_.bus_status_text(b)));
-    earnings_->setText(text("어제 수입 %s · 오늘 %s", fmt_money(b.earned_yesterday),
-                            fmt_money(b.earned_today)));
+    earnings_->setText(
+        text("어제 수입 %s · 오늘 %s", fmt_money(b.earned_yesterday), fmt_money(b.earned_today)));
 
     condition_->setText(text("차량 상태 %d%%", trunc_whole(b.condition)));
     bar_->set_value(b.condition);

@@ -43,7 +43,8 @@ int64_t ceil_to(int64_t v, int64_t step) {
 }  // namespace
 
 QString short_money(int64_t won) {
-  const uint64_t mag = won < 0 ? uint64_t{0} - static_cast<uint64_t>(won) : static_cast<uint64_t>(won);
+  const uint64_t mag =
+      won < 0 ? uint64_t{0} - static_cast<uint64_t>(won) : static_cast<uint64_t>(won);
   const QString sign = won < 0 ? QStringLiteral("-") : QString();
   auto figure = [](uint64_t whole, uint64_t unit) {
     // One decimal where the unit does not divide the sum: "1.5억".
@@ -275,8 +276,8 @@ void LedgerChart::paintEvent(QPaintEvent*) {
   for (int i = n - 1; i >= 0; i -= every) {
     const QString t = QString::number(days_[static_cast<size_t>(i)].day);
     const double cx = marks(i).column.center().x();
-    p.drawText(QPointF(cx - fm.horizontalAdvance(t) / 2, l.bar_pane.bottom() + gap / 2 + fm.ascent()),
-               t);
+    p.drawText(
+        QPointF(cx - fm.horizontalAdvance(t) / 2, l.bar_pane.bottom() + gap / 2 + fm.ascent()), t);
   }
 }
 

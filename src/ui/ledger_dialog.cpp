@@ -18,8 +18,8 @@ namespace {
 
 // Each heading as the player reads it, in the order of Posting.
 constexpr std::array<const char*, POSTINGS.size()> HEADING_NAMES{
-    "운행 수입", "차량 매각", "인건비", "연료", "보험", "결행 위약금",
-    "해지 위약금", "차량 구매", "정비", "채용비", "영업소 개설",
+    "운행 수입",   "차량 매각", "인건비", "연료",   "보험",        "결행 위약금",
+    "해지 위약금", "차량 구매", "정비",   "채용비", "영업소 개설",
 };
 
 QString heading_name(Posting p) {
@@ -43,8 +43,7 @@ CardPanel* figures_card(const Makers& make, const QString& title, const DayFigur
   card.list->addLayout(top);
   top->addWidget(make._label(title, 22, C_TEXT, true), 0, Qt::AlignVCenter);
   top->addWidget(make._spacer());
-  top->addWidget(make._label(net_text(f.net()), 22, net_color(f.net()), true), 0,
-                 Qt::AlignVCenter);
+  top->addWidget(make._label(net_text(f.net()), 22, net_color(f.net()), true), 0, Qt::AlignVCenter);
   QString line = gains_and_costs_text(f);
   if (!more.isEmpty()) line += QStringLiteral(" · ") + more;
   card.list->addWidget(make._wrap(line, 20));
@@ -64,7 +63,8 @@ QString gains_and_costs_text(const DayFigures& f) {
 QString day_figures_text(const ClosedDay& d) {
   QStringList parts;
   for (Posting p : POSTINGS) {
-    if (d.at(p) != 0) parts.push_back(text("%s %s", heading_name(p).toStdString(), fmt_money(d.at(p))));
+    if (d.at(p) != 0)
+      parts.push_back(text("%s %s", heading_name(p).toStdString(), fmt_money(d.at(p))));
   }
   QString out = day_name(d.day) + QStringLiteral(" · ") + gains_and_costs_text(d) +
                 text(" · 잔액 %s", fmt_money(d.closing));
@@ -77,8 +77,8 @@ OverlayDialog* show_ledger(QWidget* host, const Game& game, const Makers& make) 
   QVBoxLayout* list = view.list;
   const std::vector<ClosedDay>& days = game.ledger.days;
   if (days.empty()) {
-    list->addWidget(make._wrap(QStringLiteral("아직 정산한 날이 없어요. 자정에 첫 정산을 해요."),
-                               22, C_TEXT));
+    list->addWidget(
+        make._wrap(QStringLiteral("아직 정산한 날이 없어요. 자정에 첫 정산을 해요."), 22, C_TEXT));
   } else {
     auto* chart = new LedgerChart(make.theme, days);
     list->addWidget(chart);

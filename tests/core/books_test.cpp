@@ -262,10 +262,10 @@ TEST(Books, ACompanySavedBeforeThemKeepsThemFromItsFirstDayEnd) {
   test::ScratchDir dir;
   Company c;
   c.g.save_path = dir.file("save.json");
-  test::write_text(c.g.save_path,
-                   test::read_text((std::filesystem::path(__FILE__).parent_path() / "fixtures" /
-                                    "mid_day.json")
-                                       .string()));
+  test::write_text(
+      c.g.save_path,
+      test::read_text(
+          (std::filesystem::path(__FILE__).parent_path() / "fixtures" / "mid_day.json").string()));
   ASSERT_TRUE(c.g.load_game());
   ASSERT_FALSE(c.g.ledger.opening);
   const int64_t at_load = c.g.money;

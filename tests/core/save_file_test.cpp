@@ -161,15 +161,15 @@ TEST(SaveFile, WritesTheLayoutOfEveryRecord) {
   ASSERT_TRUE(m.g.save_game());
   const json j = json::parse(test::read_text(m.g.save_path));
 
-  EXPECT_EQ(keys_of(j), (std::set<std::string>{"v", "money", "reputation", "day", "minute", "buses",
-                                               "drivers", "contracts", "offers", "candidates",
-                                               "logs", "next_id", "today_income", "unlocked",
-                                               "ledger"}));
+  EXPECT_EQ(keys_of(j),
+            (std::set<std::string>{"v", "money", "reputation", "day", "minute", "buses", "drivers",
+                                   "contracts", "offers", "candidates", "logs", "next_id",
+                                   "today_income", "unlocked", "ledger"}));
   EXPECT_EQ(j["v"], 1);
   const std::set<std::string> bus_keys{
-      "id",   "num",   "model", "driver_id", "condition", "loc",        "target", "pos",
-      "prev", "state", "wps",   "pre",       "post",      "wait_until", "job",    "km_today",
-      "earned_today", "earned_yesterday"};
+      "id",     "num",        "model", "driver_id", "condition",    "loc",
+      "target", "pos",        "prev",  "state",     "wps",          "pre",
+      "post",   "wait_until", "job",   "km_today",  "earned_today", "earned_yesterday"};
   for (const json& b : j["buses"]) EXPECT_EQ(keys_of(b), bus_keys);
   EXPECT_EQ(j["buses"][0]["job"], json({{"phase", "return"}}));
   EXPECT_EQ(j["buses"][1]["job"],
@@ -179,9 +179,9 @@ TEST(SaveFile, WritesTheLayoutOfEveryRecord) {
   EXPECT_EQ(j["buses"][0]["wps"], json::parse("[[3.0, 12.25], [3.0, 17.0]]"));
   EXPECT_EQ(j["buses"][0]["earned_yesterday"], 294'000);
 
-  const std::set<std::string> headings{"income",    "sales", "salaries",    "fuel",
-                                       "insurance", "penalties", "fines", "purchases",
-                                       "maintenance", "hiring", "branches"};
+  const std::set<std::string> headings{"income",      "sales",     "salaries", "fuel",
+                                       "insurance",   "penalties", "fines",    "purchases",
+                                       "maintenance", "hiring",    "branches"};
   std::set<std::string> closed_keys = headings;
   closed_keys.insert({"day", "opening", "closing"});
   EXPECT_EQ(keys_of(j["ledger"]), (std::set<std::string>{"opening", "today", "days"}));
@@ -395,7 +395,8 @@ TEST(SaveFile, RefusesDamagedFilesWholeAndKeepsThem) {
       {"two records with one id", [](json& j) { j["offers"][0]["id"] = j["contracts"][0]["id"]; }},
       {"an id not yet handed out", [](json& j) { j["next_id"] = 2; }},
       {"books without the day's figures", [](json& j) { j["ledger"].erase("today"); }},
-      {"a closed day without its closing", [](json& j) { j["ledger"]["days"][0].erase("closing"); }},
+      {"a closed day without its closing",
+       [](json& j) { j["ledger"]["days"][0].erase("closing"); }},
       {"a heading beyond any company",
        [](json& j) { j["ledger"]["today"]["fuel"] = int64_t{1'000'000'000'000'000}; }},
       {"bus earnings as text", [](json& j) { j["buses"][0]["earned_today"] = "much"; }},

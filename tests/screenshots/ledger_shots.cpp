@@ -28,7 +28,7 @@ struct Window {
   const char* name;
 };
 const Window WINDOWS[] = {
-    {{540, 960}, "portrait"}, {{1280, 720}, "landscape"}, {{320, 568}, "320x568"},
+    {{540, 960}, "portrait"}, {{1280, 720}, "landscape"},  {{320, 568}, "320x568"},
     {{568, 320}, "568x320"},  {{1920, 1080}, "1920x1080"},
 };
 
@@ -46,9 +46,8 @@ struct Played {
 
   Played(int days, QSize size) {
     const std::string path = dir.filePath(QStringLiteral("save.json")).toStdString();
-    EXPECT_TRUE(nw::test::save_company(path, [days](nw::Game& g) {
-      nw::test::play_days(g, 7, days);
-    }));
+    EXPECT_TRUE(
+        nw::test::save_company(path, [days](nw::Game& g) { nw::test::play_days(g, 7, days); }));
     game = std::make_unique<nw::Game>(path);
     game->save_path = path;
     game->out = &out;

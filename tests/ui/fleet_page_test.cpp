@@ -264,8 +264,8 @@ TEST(FleetPage, OnItsOwnEachBusKeepsItsCardInTheFleetsOrder) {
   LonePage lone;
   lone.show(std::make_unique<ui::FleetPage>(c.g, lone.make));
   QVBoxLayout* list = lone.page->list();
-  EXPECT_EQ(outline(list), (QStringList{"보유 차량", "어제 전체 수입 0원", "[card]", "[card]", "중고 버스 구매",
-                                        "[card]", "[card]", "[card]"}));
+  EXPECT_EQ(outline(list), (QStringList{"보유 차량", "어제 전체 수입 0원", "[card]", "[card]",
+                                        "중고 버스 구매", "[card]", "[card]", "[card]"}));
   const QPointer<Panel> a = cards(list)[0];
   const QPointer<Panel> b = cards(list)[1];
   EXPECT_NE(label(a, QStringLiteral("1호차  중형버스")), nullptr);

@@ -53,10 +53,9 @@ QString won(int64_t v) {
 }
 
 QString row_text(const ClosedDay& d) {
-  return qs(fmt::format("{}일차 ({}) | ", d.day, weekday_name(d.day))) +
-         ui::net_text(d.net()) + QStringLiteral(" | 수입 ") + won(d.gains()) +
-         QStringLiteral(" · 비용 ") + won(d.costs()) + QStringLiteral(" · 잔액 ") +
-         won(d.closing);
+  return qs(fmt::format("{}일차 ({}) | ", d.day, weekday_name(d.day))) + ui::net_text(d.net()) +
+         QStringLiteral(" | 수입 ") + won(d.gains()) + QStringLiteral(" · 비용 ") + won(d.costs()) +
+         QStringLiteral(" · 잔액 ") + won(d.closing);
 }
 
 }  // namespace
@@ -157,8 +156,10 @@ TEST(Ledger, HoveringOrTappingADayShowsItsFigures) {
     return label(d, wanted) != nullptr;
   };
   EXPECT_TRUE(shows(books[2]));
-  EXPECT_TRUE(ui::day_figures_text(books[2]).contains(QStringLiteral("잔액 ") + won(books[2].closing)));
-  EXPECT_TRUE(ui::day_figures_text(books[2]).contains(QStringLiteral("인건비 ") + won(books[2].salaries)));
+  EXPECT_TRUE(
+      ui::day_figures_text(books[2]).contains(QStringLiteral("잔액 ") + won(books[2].closing)));
+  EXPECT_TRUE(
+      ui::day_figures_text(books[2]).contains(QStringLiteral("인건비 ") + won(books[2].salaries)));
 
   auto at_day = [&](int i) {
     return chart->mapTo(s.w.get(), chart->marks(i).column.center().toPoint());
@@ -219,20 +220,19 @@ TEST(Ledger, ShortFiguresReadAsPeopleSayThem) {
     int64_t won;
     const char* text;
   };
-  for (const Case& k : {Case{0, "0원"}, Case{5'000, "5,000원"}, Case{10'000, "1만원"},
-                        Case{1'500'000, "150만원"}, Case{25'000, "2.5만원"},
-                        Case{100'000'000, "1억"}, Case{150'000'000, "1.5억"},
-                        Case{-20'000'000, "-2000만원"}, Case{12'300'000'000, "123억"}}) {
+  for (const Case& k :
+       {Case{0, "0원"}, Case{5'000, "5,000원"}, Case{10'000, "1만원"}, Case{1'500'000, "150만원"},
+        Case{25'000, "2.5만원"}, Case{100'000'000, "1억"}, Case{150'000'000, "1.5억"},
+        Case{-20'000'000, "-2000만원"}, Case{12'300'000'000, "123억"}}) {
     EXPECT_EQ(ui::short_money(k.won), QString::fromUtf8(k.text)) << k.won;
   }
 }
 
 TEST(Ledger, ACompanySavedBeforeTheBooksOpensThemEmptyAndKeepsItsFirstDay) {
   PageScreen s([](Company&) {});
-  const std::string fixture =
-      (std::filesystem::path(__FILE__).parent_path().parent_path() / "core" / "fixtures" /
-       "mid_day.json")
-          .string();
+  const std::string fixture = (std::filesystem::path(__FILE__).parent_path().parent_path() /
+                               "core" / "fixtures" / "mid_day.json")
+                                  .string();
   write_text(s.path(), read_text(fixture));
   ASSERT_TRUE(s.game->load_game());
   OverlayDialog* d = tap_money(s);
