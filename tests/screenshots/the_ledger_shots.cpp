@@ -1,6 +1,10 @@
 // Pictures of the books: the ledger of a new company (empty), after three and
 // after sixty days of play, upright and on its side, at the desktop's and the
 // smallest phone's sizes; and the fleet page with what each bus earned.
+//
+// The file's name makes these run after every other picture: the map behind
+// the dialog draws place names through a shared cache, and sizes no other
+// picture uses must not change what the others find in it.
 #include "game.h"
 
 #include <gtest/gtest.h>
