@@ -127,7 +127,7 @@ LedgerChart::Layout LedgerChart::layout() const {
   const double days_row = fm.height() + gap / 2;
   // Between the panes, room for the figures at the bottom of one and the top
   // of the other to stand apart.
-  const double between = fm.height() * 1.5;
+  const double between = fm.height() * 2.5;
   const double top = legend + fm.height() / 2;
   const double plot_h = height() - top - days_row - between;
   const double plot_w = std::max(1.0, width() - left - gap);

@@ -101,7 +101,8 @@ OverlayDialog* show_ledger(QWidget* host, const Game& game, const Makers& make) 
     list->addWidget(figures_card(make, text("%d일 합계", static_cast<int>(rows.size())), total));
   }
   return OverlayDialog::show_content(host, QStringLiteral("장부"), view.scroll,
-                                     QStringLiteral("닫기"), QSizeF(900, 1200));
+                                     QStringLiteral("닫기"),
+                                     days.empty() ? QSizeF(640, 300) : QSizeF(900, 1200));
 }
 
 }  // namespace nw::ui
