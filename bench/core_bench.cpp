@@ -53,6 +53,23 @@ void BM_ClockFrame200Minutes(benchmark::State& state) {
 }
 BENCHMARK(BM_ClockFrame200Minutes)->Unit(benchmark::kMillisecond);
 
+// The minute that reaches midnight: the bill, the books closed beside sixty
+// kept days, contract ends, new offers and the save, in one frame.
+void BM_DayEnd(benchmark::State& state) {
+  nw::Game start = *company().game;
+  start.minute = 1439;
+  for (int d = 0; d < 60; ++d) start.ledger.close(d + 1, start.money);
+  std::optional<nw::Game> g;
+  for (auto _ : state) {
+    state.PauseTiming();
+    g.emplace(start);
+    state.ResumeTiming();
+    g->_step_minute();
+    benchmark::DoNotOptimize(g->day);
+  }
+}
+BENCHMARK(BM_DayEnd)->Unit(benchmark::kMillisecond);
+
 void BM_SaveGame(benchmark::State& state) {
   nw::Game& g = *company().game;
   for (auto _ : state) benchmark::DoNotOptimize(g.save_game());
@@ -73,6 +90,8 @@ int main(int argc, char** argv) {
   return nw::bench::run_with_goals(
       argc, argv,
       {{"BM_ClockFrame200Minutes", "one frame of the clock stepping 200 minutes", 0.05 * FRAME_MS,
+        true},
+       {"BM_DayEnd", "the day end of the grown company, 60 days in its books", 0.5 * FRAME_MS,
         true},
        {"BM_SaveGame", "save_game of the grown company", 5.0, false},
        {"BM_LoadGame", "load_game of the grown company", 5.0, false}});

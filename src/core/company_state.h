@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ledger.h"
 #include "records.h"
 
 namespace nw {
@@ -25,6 +26,7 @@ struct CompanyState {
   int next_id = 1;
   int64_t today_income = 0;
   std::vector<std::string> unlocked{"d1"};
+  Ledger ledger;
 
   friend bool operator==(const CompanyState&, const CompanyState&) = default;
 };

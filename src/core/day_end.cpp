@@ -46,8 +46,11 @@ void Game::_end_day() {
     insurance += INSURANCE_PER_BUS;
     b.km_today = 0.0;
   }
+  _post(Posting::salaries, salary);
+  _post(Posting::fuel, fuel);
+  _post(Posting::insurance, insurance);
+  _settle_books(ending);
   const int64_t cost = salary + fuel + insurance;
-  money -= cost;
   const int64_t net = today_income - cost;
   add_log(fmt::format("{}일차 정산: 수입 {}, 인건비 {}, 연료 {}, 보험 {}", ending,
                       fmt_money(today_income), fmt_money(salary), fmt_money(fuel),

@@ -231,7 +231,7 @@ Outcome Game::cancel_contract(int contract_id) {
   const Penalty pen = cancel_penalty(*it);
   const Contract gone = std::move(*it);
   contracts.erase(it);
-  money -= pen.fine;
+  _post(Posting::fines, pen.fine);
   reputation = clamp_rep(reputation - pen.rep);
 
   for (Bus& b : buses) {

@@ -29,7 +29,7 @@ Outcome Game::can_buy_bus(std::string_view model) const {
 Outcome Game::buy_bus(std::string_view model) {
   if (Outcome no = can_buy_bus(model); !no) return _refuse(no);
   const BusModel* m = find_model(model);
-  money -= m->price;
+  _post(Posting::purchases, m->price);
   buses.push_back(_make_bus(m->key));
   const std::string label = bus_label(buses.back());
   add_log(fmt::format("{} 구매 ({})", m->name, label));
@@ -56,7 +56,7 @@ Outcome Game::sell_bus(int bus_id) {
   const int64_t price =
       m ? trunc_whole(static_cast<double>(m->price) * 0.5 * b->condition / 100.0) : 0;
   const std::string label = bus_label(*b);
-  money += price;
+  _post(Posting::sales, price);
   for (Contract& c : contracts) {
     if (c.bus_id == bus_id) c.bus_id = -1;
   }
@@ -84,7 +84,7 @@ Outcome Game::maintain(int bus_id) {
   if (Outcome no = can_maintain(bus_id); !no) return _refuse(no);
   Bus* b = bus_by_id(bus_id);
   const int64_t cost = maintain_cost(*b);
-  money -= cost;
+  _post(Posting::maintenance, cost);
   b->condition = 100.0;
   add_log(fmt::format("{} 정비 -{}", bus_label(*b), fmt_money(cost)));
   changed.emit();
@@ -135,7 +135,7 @@ Outcome Game::hire(int candidate_id) {
   if (Outcome no = can_hire(candidate_id); !no) return _refuse(no);
   auto it = std::find_if(candidates.begin(), candidates.end(),
                          [candidate_id](const Driver& d) { return d.id == candidate_id; });
-  money -= hire_fee(*it);
+  _post(Posting::hiring, hire_fee(*it));
   drivers.push_back(std::move(*it));
   candidates.erase(it);
   const Driver hired = drivers.back();
@@ -230,7 +230,7 @@ std::string Game::unlock_block_reason(std::string_view district) const {
 Outcome Game::unlock_district(std::string_view district) {
   if (Outcome no = can_unlock_district(district); !no) return _refuse(no);
   const District* d = find_district(district);
-  money -= d->cost;
+  _post(Posting::branches, d->cost);
   unlocked.emplace_back(d->key);
   add_log(fmt::format("{} 영업소 개설 -{}", d->name, fmt_money(d->cost)));
 

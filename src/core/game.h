@@ -80,6 +80,8 @@ class Game : public CompanyState {
   Event<const std::string&> toast;
   Event<const DialogueLine&> notify;
   Event<const std::string&> log_added;
+  // A day end has settled the day's books (the day just ended, its figures).
+  Event<const ClosedDay&> settled;
 
   // ---- records, lookups, timetables ----
   int _new_id();
@@ -232,6 +234,14 @@ class Game : public CompanyState {
 
   // ---- day end ----
   void _end_day();
+
+  // ---- the books ----
+  // The one way the money changes: `amount` won under `p`, in or out by its sign.
+  void _post(Posting p, int64_t amount);
+  // Closes the day just ended in the books and each bus's earnings with it.
+  void _settle_books(int ending);
+  // What the buses of the fleet earned on the day before today.
+  int64_t fleet_earned_yesterday() const;
 
   // ---- advisor and help ----
   void advice();

@@ -54,8 +54,9 @@ void Game::_complete_leg(Bus& bus) {
     reputation = clamp_rep(reputation + 0.25);
     add_log(fmt::format("{} {} 운행 완료 +{}", bus_label(bus), route, fmt_money(pay)));
   }
-  money += pay;
+  _post(Posting::income, pay);
   today_income += pay;
+  bus.earned_today += pay;
   _check_strikes(cid);
 }
 
@@ -85,7 +86,7 @@ void Game::_check_missed() {
     c->missed.push_back(li);
     c->strikes += 1;
     reputation = clamp_rep(reputation - 5.0);
-    money -= c->pay;
+    _post(Posting::penalties, c->pay);
     const bool has_bus = c->bus_id >= 0;
     add_log(fmt::format("결행! {} ({}) 위약금 -{}", c->client.name,
                         has_bus ? "버스가 오지 않아서" : "배차된 버스가 없어서",
@@ -110,7 +111,7 @@ void Game::_check_strikes(int contract_id) {
   _schedule_changed();
   reputation = clamp_rep(reputation - 5.0);
   const int64_t fine = 3 * c.pay;
-  money -= fine;
+  _post(Posting::fines, fine);
   add_log(fmt::format("계약 해지당함: {} 위약금 -{}", c.client.name, fmt_money(fine)));
   say.emit({line(c.client, "angry",
                  fmt::format("더는 못 참겠네요. 계약 해지하겠습니다! 위약금 {} 청구합니다.",

@@ -119,6 +119,7 @@ void Game::_set_aside(const std::string& why) {
 void Game::new_game() {
   static_cast<CompanyState&>(*this) = CompanyState{};
   money = STARTING_MONEY;
+  ledger.opening = money;  // the books open with the company
   speed = 0;
   _schedule_changed();  // a whole new list of contracts
 

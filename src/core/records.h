@@ -110,6 +110,8 @@ struct Bus {
   int wait_until = 0;
   Job job;
   double km_today = 0.0;
+  int64_t earned_today = 0;  // what its trips were paid, won
+  int64_t earned_yesterday = 0;
   friend bool operator==(const Bus&, const Bus&) = default;
 };
 

@@ -114,6 +114,8 @@ void keys(V& v, R& b) {
   v("wait_until", b.wait_until);
   v("job", b.job);
   v("km_today", b.km_today);
+  v.optional("earned_today", b.earned_today);
+  v.optional("earned_yesterday", b.earned_yesterday);
 }
 
 template <class V, Is<Contract> R>
@@ -140,6 +142,33 @@ void keys(V& v, R& c) {
   v.flag("renewal", c.renewal);
 }
 
+template <class V, class R>
+requires Is<R, DayFigures> || Is<R, ClosedDay>
+void figures_keys(V& v, R& f) {
+  // Each heading's word is a literal, so its text ends as a key must.
+  for (Posting p : POSTINGS) v(posting_key(p).data(), f.at(p));
+}
+
+template <class V, Is<DayFigures> R>
+void keys(V& v, R& f) {
+  figures_keys(v, f);
+}
+
+template <class V, Is<ClosedDay> R>
+void keys(V& v, R& d) {
+  v("day", d.day);
+  v("opening", d.opening);
+  figures_keys(v, d);
+  v("closing", d.closing);
+}
+
+template <class V, Is<Ledger> R>
+void keys(V& v, R& l) {
+  v.optional("opening", l.opening);
+  v("today", l.today);
+  v("days", l.days);
+}
+
 // The company: every field of CompanyState, once.
 template <class V, Is<CompanyState> G>
 constexpr void company_keys(V& v, G& g) {
@@ -156,6 +185,7 @@ constexpr void company_keys(V& v, G& g) {
   v("next_id", g.next_id);
   v.optional("today_income", g.today_income);
   v.optional("unlocked", g.unlocked, DISTRICT_KEY);
+  v.optional("ledger", g.ledger);
 }
 
 // A field of the company that the keys above leave out would silently be

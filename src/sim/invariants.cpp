@@ -58,6 +58,7 @@ class Checker {
     index();
     clock();
     company();
+    if (auto books = ledger_fault(g_.ledger, g_.money)) fail("{}", *books);
     ids();
     fleet_numbers();
     driver_seats();

@@ -45,6 +45,12 @@ TraceWriter::TraceWriter(Game& game, std::ostream& out) : game_(game), out_(out)
   on_notify_ = game_.notify.connect([write](const DialogueLine& l) {
     write("notify", json{{"lines", json::array({line_json(l)})}});
   });
+  on_settled_ = game_.settled.connect([write](const ClosedDay& d) {
+    json figures{{"opening", d.opening}};
+    for (Posting p : POSTINGS) figures[std::string(posting_key(p))] = d.at(p);
+    figures["closing"] = d.closing;
+    write("day_settled", std::move(figures));
+  });
   on_log_ = game_.log_added.connect([write](const std::string& l) {
     write("log_added", json{{"line", l}});
   });
@@ -56,6 +62,7 @@ TraceWriter::~TraceWriter() {
   game_.toast.disconnect(on_toast_);
   game_.notify.disconnect(on_notify_);
   game_.log_added.disconnect(on_log_);
+  game_.settled.disconnect(on_settled_);
 }
 
 }  // namespace nw::sim

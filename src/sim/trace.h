@@ -6,7 +6,10 @@
 // game refused adds a record of its own after the refusal's events:
 //   {"day":1,"minute":425,"event":"refused","step":"sell_bus 999","kind":"no_such","text":"그런
 //   버스는 없어요"}
-// with "text" empty for a refusal the player is not told of.
+// with "text" empty for a refusal the player is not told of. Each day end adds
+// the day's books, every heading in won and the money before and after:
+//   {"day":1,"minute":1440,"event":"day_settled","opening":10000000,"income":300000,...,
+//    "closing":9871000}
 #pragma once
 
 #include <iosfwd>
@@ -34,7 +37,7 @@ class TraceWriter {
 
   Game& game_;
   std::ostream& out_;
-  int on_changed_, on_say_, on_toast_, on_notify_, on_log_;
+  int on_changed_, on_say_, on_toast_, on_notify_, on_log_, on_settled_;
 };
 
 }  // namespace nw::sim

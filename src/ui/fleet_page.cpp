@@ -52,6 +52,8 @@ class BusCard : public CardPanel {
 
     status_ = make._wrap(QString(), 20);
     list()->addWidget(status_);
+    earnings_ = make._label(QString(), 20, C_SLATE);
+    list()->addWidget(earnings_);
 
     QHBoxLayout* condition = make._row(10);
     list()->addLayout(condition);
@@ -86,6 +88,8 @@ class BusCard : public CardPanel {
     title_->setText(text("%s  %s", game_.bus_label(b), model.name));
     seats_->setText(text("%d석", model.seats));
     status_->setText(qs(game_.bus_status_text(b)));
+    earnings_->setText(
+        text("어제 수입 %s · 오늘 %s", fmt_money(b.earned_yesterday), fmt_money(b.earned_today)));
 
     condition_->setText(text("차량 상태 %d%%", trunc_whole(b.condition)));
     bar_->set_value(b.condition);
@@ -122,6 +126,7 @@ class BusCard : public CardPanel {
   Label* title_;
   Label* seats_;
   Label* status_;
+  Label* earnings_;
   Label* condition_;
   ProgressBar* bar_;
   Label* schedule_;
@@ -159,6 +164,7 @@ FleetPage::FleetPage(Game& game, const Makers& make, QWidget* parent)
       fleet_box(list()),
       game_(game),
       fleet_header_(keep(make._header(QStringLiteral("보유 차량")))),
+      fleet_earned_(keep(make._label(QString(), 22, C_SLATE))),
       shop_header_(keep(make._header(QStringLiteral("중고 버스 구매")))),
       buses_(list()),
       models_(list()) {}
@@ -167,6 +173,10 @@ FleetPage::~FleetPage() = default;
 
 void FleetPage::build(std::vector<QWidget*>& items) {
   items.push_back(fleet_header_);
+  if (!game_.buses.empty()) {
+    fleet_earned_->setText(text("어제 전체 수입 %s", fmt_money(game_.fleet_earned_yesterday())));
+    items.push_back(fleet_earned_);
+  }
   // Late in the evening the day's work is over: the card shows tomorrow's.
   const int schedule_day = game_.minute > 22 * 60 ? game_.day + 1 : game_.day;
   std::vector<DriverChoice> staff;

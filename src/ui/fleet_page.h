@@ -1,6 +1,6 @@
-// The fleet page: one card per bus (its state, condition, the day's runs, a
-// clash warning, its driver, service and sale) and one purchase card per bus
-// model.
+// The fleet page: what the fleet earned yesterday, one card per bus (its state,
+// its earnings, condition, the day's runs, a clash warning, its driver, service
+// and sale) and one purchase card per bus model.
 #pragma once
 
 #include <string_view>
@@ -34,6 +34,7 @@ class FleetPage : public ListPage {
  private:
   Game& game_;
   Label* fleet_header_;
+  Label* fleet_earned_;  // the fleet's takings yesterday
   Label* shop_header_;
   KeyedCards<BusCard> buses_;
   KeyedCards<ModelCard, std::string_view> models_;

@@ -18,6 +18,7 @@
 #include "data.h"
 #include "dialogue_box.h"
 #include "fleet_page.h"
+#include "ledger_dialog.h"
 #include "map_side.h"
 #include "map_view.h"
 #include "overlay_dialog.h"
@@ -334,6 +335,9 @@ QWidget* MainScreen::_build_hud() {
   hud_money->set_wrap_when_narrow(false);
   top->addWidget(hud_time);
   top->addWidget(hud_money);
+  // The money opens the books; it keeps the look of a figure.
+  hud_money->setCursor(Qt::PointingHandCursor);
+  on_tap(hud, hud_money, [this] { _show_ledger(); });
   rows->addLayout(top);
 
   auto* bottom = new FitRow(FitRow::spread);
@@ -614,6 +618,10 @@ QList<double> MainScreen::notice_ages() const {
   for (const Notice& n : notices_)
     if (n.card) out.push_back(n.age);
   return out;
+}
+
+void MainScreen::_show_ledger() {
+  show_ledger(this, game, make);
 }
 
 void MainScreen::_show_update(const UpdateInfo& info) {

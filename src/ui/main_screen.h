@@ -151,6 +151,8 @@ class MainScreen : public QWidget {
   void _notice(const DialogueLine& line);
   void _on_resized();
   void _show_update(const UpdateInfo& info);
+  // The ledger, as a tap on the money opens it.
+  void _show_ledger();
 
   // The notice cards shown now, oldest (topmost) first.
   QList<Panel*> notice_cards() const;

@@ -390,6 +390,11 @@ int tap_slop();
 // dialogue's hint, the scroll indicators).
 qint64 monotonic_ms();
 
+// Runs `act` when a press and its release both land on `target` or on the
+// finger-sized area (TOUCH_PX square at least) centred on it, as `host`, which
+// holds it, sees them: a text that opens something without looking a button.
+void on_tap(QWidget* host, QWidget* target, std::function<void()> act);
+
 // Paints a look into `rect` (logical px) at the theme's scale.
 void paint_look(QPainter& p, const QRectF& rect, const Look& look, double scale);
 

@@ -82,6 +82,19 @@ struct MidDay : Company {
     g.drivers[0].fatigue = 12.5;
     g.add_log("8일차 정산: 수입 0원, 인건비 0원, 연료 0원, 보험 0원");
     g.add_log("1호차 차고지로 복귀");
+    ra.earned_today = 240'000;
+    ra.earned_yesterday = 294'000;
+    ClosedDay eighth;
+    eighth.day = 8;
+    eighth.opening = 12'300'000;
+    eighth.income = 294'000;
+    eighth.salaries = 238'000;
+    eighth.fuel = 10'322;
+    eighth.closing = 12'345'678;
+    g.ledger.days = {eighth};
+    g.ledger.opening = 12'345'678;
+    g.ledger.today.income = 240'000;
+    g.ledger.today.fines = 240'000;
   }
   int a_id = -1, b_id = -1, cid = -1;
 };
@@ -148,13 +161,15 @@ TEST(SaveFile, WritesTheLayoutOfEveryRecord) {
   ASSERT_TRUE(m.g.save_game());
   const json j = json::parse(test::read_text(m.g.save_path));
 
-  EXPECT_EQ(keys_of(j), (std::set<std::string>{"v", "money", "reputation", "day", "minute", "buses",
-                                               "drivers", "contracts", "offers", "candidates",
-                                               "logs", "next_id", "today_income", "unlocked"}));
+  EXPECT_EQ(keys_of(j),
+            (std::set<std::string>{"v", "money", "reputation", "day", "minute", "buses", "drivers",
+                                   "contracts", "offers", "candidates", "logs", "next_id",
+                                   "today_income", "unlocked", "ledger"}));
   EXPECT_EQ(j["v"], 1);
   const std::set<std::string> bus_keys{
-      "id",   "num",   "model", "driver_id", "condition", "loc",        "target", "pos",
-      "prev", "state", "wps",   "pre",       "post",      "wait_until", "job",    "km_today"};
+      "id",     "num",        "model", "driver_id", "condition",    "loc",
+      "target", "pos",        "prev",  "state",     "wps",          "pre",
+      "post",   "wait_until", "job",   "km_today",  "earned_today", "earned_yesterday"};
   for (const json& b : j["buses"]) EXPECT_EQ(keys_of(b), bus_keys);
   EXPECT_EQ(j["buses"][0]["job"], json({{"phase", "return"}}));
   EXPECT_EQ(j["buses"][1]["job"],
@@ -162,6 +177,19 @@ TEST(SaveFile, WritesTheLayoutOfEveryRecord) {
   EXPECT_EQ(j["buses"][2]["job"], json::object());
   EXPECT_EQ(j["buses"][0]["state"], "move");
   EXPECT_EQ(j["buses"][0]["wps"], json::parse("[[3.0, 12.25], [3.0, 17.0]]"));
+  EXPECT_EQ(j["buses"][0]["earned_yesterday"], 294'000);
+
+  const std::set<std::string> headings{"income",      "sales",     "salaries", "fuel",
+                                       "insurance",   "penalties", "fines",    "purchases",
+                                       "maintenance", "hiring",    "branches"};
+  std::set<std::string> closed_keys = headings;
+  closed_keys.insert({"day", "opening", "closing"});
+  EXPECT_EQ(keys_of(j["ledger"]), (std::set<std::string>{"opening", "today", "days"}));
+  EXPECT_EQ(keys_of(j["ledger"]["today"]), headings);
+  ASSERT_EQ(j["ledger"]["days"].size(), 1u);
+  EXPECT_EQ(keys_of(j["ledger"]["days"][0]), closed_keys);
+  EXPECT_EQ(j["ledger"]["days"][0]["fuel"], 10'322);
+  EXPECT_EQ(j["ledger"]["today"]["fines"], 240'000);
 
   const std::set<std::string> contract_keys{"id",   "type",    "client",  "place",     "legs",
                                             "days", "date",    "start",   "end",       "pax",
@@ -277,6 +305,22 @@ TEST(SaveFile, TakesWhatTheLayoutLeavesOpen) {
          j["buses"][0]["colour"] = "red";
        },
        [](const Game& g) { EXPECT_EQ(g.buses.size(), 3u); }},
+      {"no books and no bus earnings",
+       [](json& j) {
+         j.erase("ledger");
+         for (json& b : j["buses"]) b.erase("earned_today");
+       },
+       [](const Game& g) {
+         EXPECT_TRUE(g.ledger == Ledger{});
+         EXPECT_EQ(g.buses[0].earned_today, 0);
+         EXPECT_EQ(g.buses[0].earned_yesterday, 294'000);
+       }},
+      {"books without the day's opening", [](json& j) { j["ledger"].erase("opening"); },
+       [](const Game& g) {
+         EXPECT_FALSE(g.ledger.opening);
+         ASSERT_EQ(g.ledger.days.size(), 1u);
+         EXPECT_EQ(g.ledger.days[0].closing, 12'345'678);
+       }},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -350,6 +394,12 @@ TEST(SaveFile, RefusesDamagedFilesWholeAndKeepsThem) {
        }},
       {"two records with one id", [](json& j) { j["offers"][0]["id"] = j["contracts"][0]["id"]; }},
       {"an id not yet handed out", [](json& j) { j["next_id"] = 2; }},
+      {"books without the day's figures", [](json& j) { j["ledger"].erase("today"); }},
+      {"a closed day without its closing",
+       [](json& j) { j["ledger"]["days"][0].erase("closing"); }},
+      {"a heading beyond any company",
+       [](json& j) { j["ledger"]["today"]["fuel"] = int64_t{1'000'000'000'000'000}; }},
+      {"bus earnings as text", [](json& j) { j["buses"][0]["earned_today"] = "much"; }},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -523,11 +573,20 @@ TEST(SaveFile, OldSavesStillLoad) {
     ASSERT_FALSE(c.g.buses.empty());
     EXPECT_EQ(c.g.buses[0].state, k.first_bus);
     EXPECT_EQ(c.g.buses[0].job.phase, k.first_job);
-    // Written again, the file holds the same company.
+    // Kept from before the books: they start empty, as does each bus's earnings.
+    EXPECT_TRUE(c.g.ledger == Ledger{});
+    for (const Bus& b : c.g.buses) EXPECT_EQ(b.earned_today + b.earned_yesterday, 0);
+    // Written again, the file holds the same company and its empty books.
     c.g.logs.pop_back();
     ASSERT_TRUE(c.g.save_game());
-    EXPECT_EQ(Game::_intify(json::parse(test::read_text(c.g.save_path))),
-              Game::_intify(json::parse(text)));
+    json rewritten = Game::_intify(json::parse(test::read_text(c.g.save_path)));
+    EXPECT_EQ(rewritten["ledger"]["days"], json::array());
+    rewritten.erase("ledger");
+    for (json& b : rewritten["buses"]) {
+      b.erase("earned_today");
+      b.erase("earned_yesterday");
+    }
+    EXPECT_EQ(rewritten, Game::_intify(json::parse(text)));
   }
 }
 

@@ -319,6 +319,46 @@ TEST(Runner, TraceMarksEachRefusedStepAfterItsToast) {
       << text;
 }
 
+TEST(Runner, TraceSettlesEachDayEndWithItsBooks) {
+  ScratchDir dir;
+  const std::string save = hand_made_save(dir, [](Company& c) {
+    c.g.minute = 1430;
+    c.g.ledger.opening = c.g.money;
+    c.g._post(Posting::income, 70'000);
+    c.bus_with_driver().km_today = 4;  // 1,520 won of fuel
+  });
+  const std::string trace = dir.file("t.jsonl");
+  const Exited o = sim(dir, {"--save", save, "--trace", trace, "--check", "--days", "1"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  std::vector<json> settled;
+  for (const std::string& l : lines_of(read_text(trace))) {
+    const json e = json::parse(l);
+    if (e["event"] == "day_settled") settled.push_back(e);
+  }
+  ASSERT_EQ(settled.size(), 1u) << read_text(trace);
+  const json& d = settled[0];
+  EXPECT_EQ(d["day"], 1);
+  EXPECT_EQ(d["opening"], 10'070'000 - 70'000);
+  EXPECT_EQ(d["income"], 70'000);
+  EXPECT_EQ(d["salaries"], 119'000);
+  EXPECT_EQ(d["fuel"], 1'520);
+  EXPECT_EQ(d["insurance"], 10'000);
+  EXPECT_EQ(d["closing"], 10'070'000 - 119'000 - 1'520 - 10'000);
+  EXPECT_EQ(d["closing"], day_ends(lines_of(o.out))[0]["money"]);
+  EXPECT_EQ(o.out.find("day_settled"), std::string::npos) << "standard output stays as it was";
+}
+
+TEST(Runner, CheckFindsMoneyTheBooksDoNotExplain) {
+  ScratchDir dir;
+  const std::string save = hand_made_save(dir, [](Company& c) {
+    c.g.ledger.opening = c.g.money - 1;  // a won that came from nowhere
+  });
+  const Exited o = sim(dir, {"--save", save, "--check", "--days", "1"});
+  EXPECT_EQ(o.status, 3);
+  EXPECT_NE(o.err.find("the money 10000000 is not the day's opening 9999999"), std::string::npos)
+      << o.err;
+}
+
 TEST(Runner, CheckStopsAtTheFirstBrokenInvariant) {
   ScratchDir dir;
   const std::string save = hand_made_save(dir, [](Company& c) {

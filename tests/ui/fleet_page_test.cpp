@@ -82,7 +82,8 @@ TEST(FleetPage, ServiceAndSaleCallTheirOperations) {
   s.click(button(bus_card(s, 1), QStringLiteral("매각")));
   ASSERT_EQ(s.game->buses.size(), 1u);
   s.frame();
-  EXPECT_EQ(outline(s.list()).mid(0, 3), (QStringList{"보유 차량", "[card]", "중고 버스 구매"}));
+  EXPECT_EQ(outline(s.list()).mid(0, 4),
+            (QStringList{"보유 차량", "어제 전체 수입 0원", "[card]", "중고 버스 구매"}));
 }
 
 TEST(FleetPage, TheHeadlineStatusAndNoBuses) {
@@ -98,6 +99,30 @@ TEST(FleetPage, TheHeadlineStatusAndNoBuses) {
   s.rebuild();
   EXPECT_EQ(outline(s.list()),
             (QStringList{"보유 차량", "중고 버스 구매", "[card]", "[card]", "[card]"}));
+}
+
+// What each bus earned comes from its own paid trips, and the page's top adds
+// up yesterday's; a day end moves today's takings to yesterday.
+TEST(FleetPage, EachCardShowsItsBusEarningsAndTheTopTheFleetsYesterday) {
+  PageScreen s([](Company& c) {
+    Bus& a = c.bus_with_driver("mid", "co2");
+    a.earned_yesterday = 294'000;
+    Contract& k = c.contract({{"apt1", "co2", 450}}, a.id, "commute", 20, 123'000);
+    k.doing = {0};
+    a.job = Job{Phase::service, k.id, 0, 0};
+    c.bus("mini").earned_yesterday = 6'000;
+  });
+  s.game->_complete_leg(s.game->buses[0]);
+  s.open("fleet");
+  EXPECT_EQ(outline(s.list()).mid(0, 2), (QStringList{"보유 차량", "어제 전체 수입 300,000원"}));
+  EXPECT_NE(label(bus_card(s, 0), QStringLiteral("어제 수입 294,000원 · 오늘 123,000원")), nullptr);
+  EXPECT_NE(label(bus_card(s, 1), QStringLiteral("어제 수입 6,000원 · 오늘 0원")), nullptr);
+
+  s.game->minute = 1440;
+  s.game->_end_day();
+  s.frame();
+  EXPECT_EQ(outline(s.list()).at(1), QStringLiteral("어제 전체 수입 123,000원"));
+  EXPECT_NE(label(bus_card(s, 0), QStringLiteral("어제 수입 123,000원 · 오늘 0원")), nullptr);
 }
 
 TEST(FleetPage, TheScheduleSwitchesToTomorrowAfterTenAtNight) {
@@ -195,7 +220,8 @@ TEST(FleetPage, APurchaseNeedsThePrice) {
   EXPECT_EQ(s.game->buses.front().model, "mid");
   EXPECT_EQ(s.game->money, 0);
   s.frame();
-  EXPECT_EQ(outline(s.list()).mid(0, 3), (QStringList{"보유 차량", "[card]", "중고 버스 구매"}));
+  EXPECT_EQ(outline(s.list()).mid(0, 4),
+            (QStringList{"보유 차량", "어제 전체 수입 0원", "[card]", "중고 버스 구매"}));
   EXPECT_FALSE(button(s.page(), QStringLiteral("8,000,000원\n구매"))->isEnabled());
 }
 
@@ -238,8 +264,8 @@ TEST(FleetPage, OnItsOwnEachBusKeepsItsCardInTheFleetsOrder) {
   LonePage lone;
   lone.show(std::make_unique<ui::FleetPage>(c.g, lone.make));
   QVBoxLayout* list = lone.page->list();
-  EXPECT_EQ(outline(list), (QStringList{"보유 차량", "[card]", "[card]", "중고 버스 구매", "[card]",
-                                        "[card]", "[card]"}));
+  EXPECT_EQ(outline(list), (QStringList{"보유 차량", "어제 전체 수입 0원", "[card]", "[card]",
+                                        "중고 버스 구매", "[card]", "[card]", "[card]"}));
   const QPointer<Panel> a = cards(list)[0];
   const QPointer<Panel> b = cards(list)[1];
   EXPECT_NE(label(a, QStringLiteral("1호차  중형버스")), nullptr);
@@ -267,8 +293,8 @@ TEST(FleetPage, OnItsOwnEachBusKeepsItsCardInTheFleetsOrder) {
   lone.rebuild();
   EXPECT_FALSE(a);
   EXPECT_EQ(cards(list).mid(0, 2), (QList<Panel*>{b, three[2]}));
-  EXPECT_EQ(outline(list).mid(0, 4),
-            (QStringList{"보유 차량", "[card]", "[card]", "중고 버스 구매"}));
+  EXPECT_EQ(outline(list).mid(0, 5),
+            (QStringList{"보유 차량", "어제 전체 수입 0원", "[card]", "[card]", "중고 버스 구매"}));
 
   // What the kept cards show is what a page built from nothing shows.
   ui::FleetPage fresh(c.g, lone.make);

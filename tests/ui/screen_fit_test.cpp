@@ -253,6 +253,21 @@ TEST_P(ScreenFit, EveryPageAndDialogFits) {
                      QStringLiteral("새 지역과 버스 모델이 추가되었어요. 정산 화면이 바뀌었고, "
                                     "지도에서 버스를 더 쉽게 고를 수 있어요.")});
   check_dialog(s, "the update dialog");
+
+  // The ledger: empty, then sixty days with the widest figures the game writes.
+  s.w->_show_ledger();
+  check_dialog(s, "the empty ledger");
+  for (int d = 1; d <= 60; ++d) {
+    nw::ClosedDay day;
+    day.day = 900 + d;
+    day.opening = -4'999'999'999 + d;
+    day.income = 999'999'999;
+    day.purchases = d % 2 ? 999'999'999 : 0;
+    day.closing = day.opening + day.net();
+    g.ledger.days.push_back(day);
+  }
+  s.w->_show_ledger();
+  check_dialog(s, "the ledger of sixty days");
 }
 
 std::vector<Case> all_cases() {

@@ -1,0 +1,104 @@
+// Pictures of the books: the ledger of a new company (empty), after three and
+// after sixty days of play, upright and on its side, at the desktop's and the
+// smallest phone's sizes; and the fleet page with what each bus earned.
+//
+// The file's name makes these run after every other picture: the map behind
+// the dialog draws place names through a shared cache, and sizes no other
+// picture uses must not change what the others find in it.
+#include "game.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <sstream>
+
+#include "big_company.h"
+#include "dialogue_box.h"
+#include "main_screen.h"
+#include "overlay_dialog.h"
+#include "played.h"
+#include "shots.h"
+#include "widgets.h"
+
+namespace {
+
+struct Window {
+  QSize size;
+  const char* name;
+};
+const Window WINDOWS[] = {
+    {{540, 960}, "portrait"}, {{1280, 720}, "landscape"},  {{320, 568}, "320x568"},
+    {{568, 320}, "568x320"},  {{1920, 1080}, "1920x1080"},
+};
+
+void settle() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+}
+
+// The screen over a company played for `days` day ends, its talk done.
+struct Played {
+  QTemporaryDir dir;
+  std::ostringstream out;
+  std::unique_ptr<nw::Game> game;
+  std::unique_ptr<nw::ui::MainScreen> w;
+
+  Played(int days, QSize size) {
+    const std::string path = dir.filePath(QStringLiteral("save.json")).toStdString();
+    EXPECT_TRUE(
+        nw::test::save_company(path, [days](nw::Game& g) { nw::test::play_days(g, 7, days); }));
+    game = std::make_unique<nw::Game>(path);
+    game->save_path = path;
+    game->out = &out;
+    w = std::make_unique<nw::ui::MainScreen>(*game);
+    w->dialog->set_clock([] { return qint64{0}; });
+    nw::ui::ScrollIndicator::set_clock([] { return qint64{0}; });
+    w->resize(size);
+    w->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->_set_speed(0);
+    w->step_frame(0.0);
+    settle();
+  }
+  void save(const std::string& what, const Window& win) {
+    settle();
+    nw::shots::save(*w, QString::fromStdString("ledger_" + what + "_" + win.name));
+  }
+};
+
+}  // namespace
+
+TEST(LedgerShots, EmptyAfterThreeDaysAndAfterSixty) {
+  for (const Window& win : WINDOWS) {
+    for (int days : {0, 3, 60}) {
+      Played p(days, win.size);
+      p.w->_show_ledger();
+      p.save(days == 0 ? std::string("empty") : std::to_string(days) + "_days", win);
+      if (days == 60) {
+        // The figures under the chart, scrolled to the week's totals.
+        auto* d = nw::ui::OverlayDialog::top(p.w.get());
+        ASSERT_NE(d, nullptr);
+        auto* scroll = qobject_cast<QScrollArea*>(d->content());
+        ASSERT_NE(scroll, nullptr);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        p.save("60_days_rows", win);
+      }
+    }
+  }
+}
+
+TEST(LedgerShots, TheFleetWithEachBusEarnings) {
+  for (const Window& win : {WINDOWS[0], WINDOWS[1]}) {
+    Played p(3, win.size);
+    p.game->minute = 600;
+    for (int m = 0; m < 4 * 60; ++m) p.game->_step_minute();  // a morning's trips paid
+    p.w->_show_page(QStringLiteral("fleet"));
+    p.w->step_frame(0.0);
+    p.save("fleet_earnings", win);
+  }
+}
