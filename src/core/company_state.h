@@ -11,6 +11,14 @@
 
 namespace nw {
 
+// What the company's numbers can reach in play, and so what a save holds: the
+// balance is held within MONEY_MAX won either way, a leg's pay grows by its
+// renewals up to PAY_MAX, and ids and the other whole numbers stay within
+// WHOLE_MAX. A day's sums of such values stay far inside 64 bits.
+inline constexpr int64_t MONEY_MAX = 999'999'999'999'999;  // below 10^15
+inline constexpr int64_t PAY_MAX = 1'000'000'000;
+inline constexpr int WHOLE_MAX = 1'000'000'000;
+
 struct CompanyState {
   int64_t money = 0;
   double reputation = 50.0;

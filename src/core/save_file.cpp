@@ -2,16 +2,17 @@
 //
 // Each record's keys are described once (the `keys` functions below); the same
 // description writes a record and reads it back, so the layout cannot drift
-// between the two. Reading is strict: a file the game did not write whole (a
-// missing key, a wrong type, an unknown catalogue key, a reference to nothing)
-// is refused as a whole and the company in memory is left untouched.
+// between the two. A file that is no company (not JSON, a missing key, a wrong
+// type, a text that names no row of the catalogue) is refused as a whole and
+// the company in memory is left untouched; a company whose values or links
+// break the rules is mended (soundness.h) and taken over.
 // How the text reaches the disk and comes back is save_io.cpp's.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <optional>
-#include <set>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -24,6 +25,7 @@
 #include "field_count.h"
 #include "game.h"
 #include "save_io.h"
+#include "soundness.h"
 
 namespace nw {
 
@@ -195,14 +197,15 @@ struct is_optional : std::false_type {};
 template <class T>
 struct is_optional<std::optional<T>> : std::true_type {};
 
-// Whole numbers far beyond any company, yet small enough that a day's sums and
-// the counters' steps stay inside their types.
+// What a whole number of the file must fit to be read at all: a 64-bit field
+// takes any 64-bit value (the mends then bring money into the game's range), a
+// counter or a minute stays where its steps cannot overflow.
 template <class T>
 constexpr int64_t limit_of() {
   if constexpr (sizeof(T) >= 8) {
-    return 999'999'999'999'999;  // below 10^15 won
+    return std::numeric_limits<int64_t>::max();
   } else {
-    return 1'000'000'000;
+    return WHOLE_MAX;
   }
 }
 
@@ -505,121 +508,6 @@ bool decode(const json& j, T& out, Fault& fault) {
   }
 }
 
-// ---- the links between records ----
-
-template <class List>
-bool has_id(const List& list, int id) {
-  return std::any_of(list.begin(), list.end(), [id](const auto& r) { return r.id == id; });
-}
-
-bool marks_in_range(const Contract& c, Fault& fault) {
-  const auto n = static_cast<int>(c.legs.size());
-  for (const auto* marks : {&c.done, &c.missed, &c.doing}) {
-    for (int li : *marks) {
-      if (li < 0 || li >= n) return fault.set(fmt::format("leg mark {} outside the legs", li));
-    }
-  }
-  return true;
-}
-
-// Everything a single record cannot tell about itself. Refuses what would make
-// the rules look up records that are not there, or hand out an id twice.
-bool check_links(const CompanyState& s, Fault& fault) {
-  if (s.day < 1) return fault.set("day before the first") || fault.inside("day");
-  if (s.minute < 0 || s.minute > 1439)
-    return fault.set("not a minute of the day") || fault.inside("minute");
-  if (s.reputation < 0.0 || s.reputation > 100.0) {
-    return fault.set("outside 0 to 100") || fault.inside("reputation");
-  }
-  if (std::find(s.unlocked.begin(), s.unlocked.end(), "d1") == s.unlocked.end()) {
-    return fault.set("the head office's district d1 is not open") || fault.inside("unlocked");
-  }
-  if (std::set<std::string>(s.unlocked.begin(), s.unlocked.end()).size() != s.unlocked.size()) {
-    return fault.set("a district listed twice") || fault.inside("unlocked");
-  }
-
-  // One counter hands out every id, so no two records share one and none is
-  // above the counter (the next new record would take it again).
-  std::set<int> ids;
-  auto take = [&](int id, const char* list, size_t i) {
-    if (id < 1 || id > s.next_id) {
-      fault.set(fmt::format("id {} was never handed out (next_id {})", id, s.next_id));
-    } else if (!ids.insert(id).second) {
-      fault.set(fmt::format("id {} is used twice", id));
-    } else {
-      return true;
-    }
-    return fault.inside(fmt::format("{}[{}].id", list, i));
-  };
-  for (size_t i = 0; i < s.buses.size(); ++i) {
-    if (!take(s.buses[i].id, "buses", i)) return false;
-  }
-  for (size_t i = 0; i < s.drivers.size(); ++i) {
-    if (!take(s.drivers[i].id, "drivers", i)) return false;
-  }
-  for (size_t i = 0; i < s.candidates.size(); ++i) {
-    if (!take(s.candidates[i].id, "candidates", i)) return false;
-  }
-  for (size_t i = 0; i < s.contracts.size(); ++i) {
-    if (!take(s.contracts[i].id, "contracts", i)) return false;
-  }
-  for (size_t i = 0; i < s.offers.size(); ++i) {
-    if (!take(s.offers[i].id, "offers", i)) return false;
-  }
-
-  auto skill_ok = [&](const std::vector<Driver>& list, const char* name) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      if (list[i].skill < 1 || list[i].skill > 5) {
-        fault.set("skill outside 1 to 5");
-        return fault.inside(fmt::format("{}[{}].skill", name, i));
-      }
-    }
-    return true;
-  };
-  if (!skill_ok(s.drivers, "drivers") || !skill_ok(s.candidates, "candidates")) return false;
-
-  std::set<int> driving;
-  for (size_t i = 0; i < s.buses.size(); ++i) {
-    const Bus& b = s.buses[i];
-    const std::string at = fmt::format("buses[{}]", i);
-    if (b.driver_id != -1) {
-      if (!has_id(s.drivers, b.driver_id)) {
-        return fault.set(fmt::format("no driver {}", b.driver_id)) ||
-               fault.inside(at + ".driver_id");
-      }
-      if (!driving.insert(b.driver_id).second) {
-        return fault.set(fmt::format("driver {} is on two buses", b.driver_id)) ||
-               fault.inside(at + ".driver_id");
-      }
-    }
-    // A job may outlive its contract (cancelled, or ended by strikes, while the
-    // bus was on its way); the bus cycle then lets the bus go idle. A job on a
-    // contract that is still there must name one of its legs.
-    if (b.job.has_cid()) {
-      const auto c = std::find_if(s.contracts.begin(), s.contracts.end(),
-                                  [&](const Contract& k) { return k.id == b.job.cid; });
-      if (c != s.contracts.end() &&
-          (b.job.li < 0 || static_cast<size_t>(b.job.li) >= c->legs.size())) {
-        return fault.set(fmt::format("contract {} has no leg {}", b.job.cid, b.job.li)) ||
-               fault.inside(at + ".job.li");
-      }
-    }
-  }
-
-  auto contracts_ok = [&](const std::vector<Contract>& list, const char* name) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      const Contract& c = list[i];
-      if (c.bus_id != -1 && !has_id(s.buses, c.bus_id)) {
-        fault.set(fmt::format("no bus {}", c.bus_id));
-        return fault.inside(fmt::format("{}[{}].bus_id", name, i));
-      }
-      if (!marks_in_range(c, fault)) return fault.inside(fmt::format("{}[{}]", name, i));
-    }
-    return true;
-  };
-  return contracts_ok(s.contracts, "contracts") && contracts_ok(s.offers, "offers");
-}
-
 // Nesting deeper than any record of the game: refused before the recursive
 // passes below ever see it.
 bool deeper_than(const json& j, int depth) {
@@ -633,7 +521,6 @@ bool deeper_than(const json& j, int depth) {
 
 constexpr int MAX_DEPTH = 16;
 
-// Parses and checks a whole file; the company on success, the fault otherwise.
 // Whole-valued reals below 10^15 become integers of the same value, in place:
 // the reader yields every number of a file that spells them "100.0" as a real.
 void intify_in_place(json& value) {
@@ -653,6 +540,7 @@ void intify_in_place(json& value) {
   }
 }
 
+// Parses a whole file into a company; the fault when it is none.
 std::optional<CompanyState> parse_company(const std::string& text, Fault& fault) {
   json root = json::parse(text, nullptr, false);
   if (root.is_discarded()) {
@@ -675,7 +563,7 @@ std::optional<CompanyState> parse_company(const std::string& text, Fault& fault)
   CompanyState s;
   Reader r(root, fault);
   company_keys(r, s);
-  if (!r.ok || !check_links(s, fault)) return std::nullopt;
+  if (!r.ok) return std::nullopt;
   return s;
 }
 
@@ -717,6 +605,16 @@ bool Game::load_game() {
     fault.what = file.why;
   }
 
+  if (saved) {
+    // A company the file holds is the player's: what breaks the rules is
+    // mended and said, and the rest taken as it is.
+    for (const std::string& m : mend_company(*saved))
+      std::cerr << "save file " << save_path << ": mended " << m << '\n';
+    if (const auto still = company_fault(*saved)) {
+      fault.what = "beyond mending: " + *still;
+      saved.reset();
+    }
+  }
   if (!saved) {
     // A new game is about to take this path. Keep the old file beside it: one
     // bad byte must not cost the player the company.
