@@ -3,6 +3,7 @@
 // a load and a new company replace it whole, and tests compare it whole.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ namespace nw {
 inline constexpr int64_t MONEY_MAX = 999'999'999'999'999;  // below 10^15
 inline constexpr int64_t PAY_MAX = 1'000'000'000;
 inline constexpr int WHOLE_MAX = 1'000'000'000;
+// Bytes of any one text: names and log lines the game makes are a few dozen.
+inline constexpr size_t TEXT_MAX = 1000;
 
 struct CompanyState {
   int64_t money = 0;

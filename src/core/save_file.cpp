@@ -24,6 +24,7 @@
 #include "data.h"
 #include "field_count.h"
 #include "game.h"
+#include "save_file.h"
 #include "save_io.h"
 #include "soundness.h"
 
@@ -351,7 +352,7 @@ struct Fault {
 };
 
 template <class T>
-bool decode(const json& j, T& out, Fault& fault);
+bool decode(json& j, T& out, Fault& fault);
 
 bool known(const std::string& text, const Catalogue& cat, Fault& fault) {
   if (cat.known(text)) return true;
@@ -367,7 +368,7 @@ bool known(const std::vector<std::string>& texts, const Catalogue& cat, Fault& f
 
 class Reader {
  public:
-  Reader(const json& obj, Fault& fault) : obj_(obj), fault_(fault) {}
+  Reader(json& obj, Fault& fault) : obj_(obj), fault_(fault) {}
   bool ok = true;
 
   template <class T>
@@ -412,11 +413,11 @@ class Reader {
     }
   }
 
-  const json& obj_;
+  json& obj_;
   Fault& fault_;
 };
 
-bool decode_job(const json& j, Job& out, Fault& fault) {
+bool decode_job(json& j, Job& out, Fault& fault) {
   if (!j.is_object()) return fault.set("not an object");
   if (j.empty()) {
     out = Job{};
@@ -461,7 +462,7 @@ bool decode_whole(const json& j, T& out, Fault& fault) {
 }
 
 template <class T>
-bool decode(const json& j, T& out, Fault& fault) {
+bool decode(json& j, T& out, Fault& fault) {
   if constexpr (is_vector<T>::value) {
     if (!j.is_array()) return fault.set("not an array");
     T list;
@@ -498,7 +499,8 @@ bool decode(const json& j, T& out, Fault& fault) {
     return decode_whole(j, out, fault);
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (!j.is_string()) return fault.set("not a text");
-    out = j.get<std::string>();
+    // The tree is read once: its texts move into the company.
+    out = std::move(j.get_ref<std::string&>());
     return true;
   } else {
     if (!j.is_object()) return fault.set("not an object");
@@ -508,83 +510,129 @@ bool decode(const json& j, T& out, Fault& fault) {
   }
 }
 
-// Nesting deeper than any record of the game: refused before the recursive
-// passes below ever see it.
-bool deeper_than(const json& j, int depth) {
-  if (!j.is_structured()) return false;
-  if (depth == 0) return true;
-  for (const json& e : j) {
-    if (deeper_than(e, depth - 1)) return true;
-  }
-  return false;
-}
+// The parsed tree, built in the one pass that reads the text: whole-valued
+// reals below 10^15 become integers of the same value as they are read (a file
+// that spells them "100.0" gives reals), and nesting deeper than any record of
+// the game, or a list or record longer than any the game makes, stops the
+// parse at once rather than after a tree has been built of it.
+class TreeBuilder : public nlohmann::detail::json_sax_dom_parser<json> {
+  using Base = nlohmann::detail::json_sax_dom_parser<json>;
 
-constexpr int MAX_DEPTH = 16;
+ public:
+  explicit TreeBuilder(json& root) : Base(root, false) {}
+  std::string refusal;
 
-// Whole-valued reals below 10^15 become integers of the same value, in place:
-// the reader yields every number of a file that spells them "100.0" as a real.
-void intify_in_place(json& value) {
-  switch (value.type()) {
-    case json::value_t::number_float: {
-      const double v = value.get<double>();
-      if (std::trunc(v) == v && std::fabs(v) < 1e15) value = static_cast<int64_t>(v);
-      return;
+  bool null() { return counted() && Base::null(); }
+  bool boolean(bool v) { return counted() && Base::boolean(v); }
+  bool number_integer(number_integer_t v) { return counted() && Base::number_integer(v); }
+  bool number_unsigned(number_unsigned_t v) { return counted() && Base::number_unsigned(v); }
+  bool number_float(number_float_t v, const string_t& spelled) {
+    if (!counted()) return false;
+    if (std::trunc(v) == v && std::fabs(v) < 1e15) {
+      return Base::number_integer(static_cast<number_integer_t>(v));
     }
-    case json::value_t::array:
-    case json::value_t::object:
-      for (json& e : value) intify_in_place(e);
-      return;
-    default:
-      // Integers the reader already gave exactly, texts, booleans and null.
-      return;
+    return Base::number_float(v, spelled);
   }
-}
+  bool string(string_t& v) { return counted() && Base::string(v); }
+  bool key(string_t& k) { return counted() && Base::key(k); }
+  bool start_object(std::size_t n) { return opened() && Base::start_object(n); }
+  bool start_array(std::size_t n) { return opened() && Base::start_array(n); }
+  bool end_object() {
+    counts_.pop_back();
+    return Base::end_object();
+  }
+  bool end_array() {
+    counts_.pop_back();
+    return Base::end_array();
+  }
 
-// Parses a whole file into a company; the fault when it is none.
-std::optional<CompanyState> parse_company(const std::string& text, Fault& fault) {
-  json root = json::parse(text, nullptr, false);
-  if (root.is_discarded()) {
-    fault.set("not JSON");
-    return std::nullopt;
+ private:
+  bool counted() {
+    if (counts_.empty() || ++counts_.back() <= SAVE_MAX_LIST) return true;
+    refusal = fmt::format("a list or record of more than {} entries", SAVE_MAX_LIST);
+    return false;
   }
-  if (!root.is_object()) {
-    fault.set("not a JSON object");
-    return std::nullopt;
+  bool opened() {
+    if (!counted()) return false;
+    if (counts_.size() >= SAVE_MAX_DEPTH) {
+      refusal = fmt::format("nested deeper than {}", SAVE_MAX_DEPTH);
+      return false;
+    }
+    counts_.push_back(0);
+    return true;
   }
-  if (!root.contains("buses")) {
-    fault.set("no \"buses\"");
-    return std::nullopt;
+
+  std::vector<size_t> counts_;  // entries of every container still open
+};
+
+// The tree of `text`, or discarded with the reason in `refusal`.
+json parse_tree(std::string_view text, std::string& refusal) {
+  json root;
+  TreeBuilder builder(root);
+  const bool ok = json::sax_parse(text, &builder, json::input_format_t::json, false);
+  if (!ok || root.is_discarded()) {
+    refusal = builder.refusal.empty() ? "not JSON" : builder.refusal;
+    return json(json::value_t::discarded);
   }
-  if (deeper_than(root, MAX_DEPTH)) {
-    fault.set("nested too deeply");
-    return std::nullopt;
-  }
-  intify_in_place(root);
-  CompanyState s;
-  Reader r(root, fault);
-  company_keys(r, s);
-  if (!r.ok) return std::nullopt;
-  return s;
+  return root;
 }
 
 }  // namespace
 
-json Game::_intify(const json& value) {
-  json restored = value;
-  intify_in_place(restored);
-  return restored;
+LoadedCompany read_company(std::string_view text) {
+  LoadedCompany r;
+  Fault fault;
+  if (text.size() > SAVE_MAX_BYTES) {
+    r.fault = fmt::format("larger than {} bytes", SAVE_MAX_BYTES);
+    return r;
+  }
+  json root = parse_tree(text, r.fault);
+  if (root.is_discarded()) return r;
+  if (!root.is_object()) {
+    r.fault = "not a JSON object";
+    return r;
+  }
+  if (!root.contains("buses")) {
+    r.fault = "no \"buses\"";
+    return r;
+  }
+  CompanyState s;
+  Reader reader(root, fault);
+  company_keys(reader, s);
+  if (!reader.ok) {
+    r.fault = fault.text();
+    return r;
+  }
+  // A company the file holds is the player's: what breaks the rules is mended
+  // and said, and the rest taken as it is.
+  r.mends = mend_company(s);
+  if (const auto still = company_fault(s)) {
+    r.fault = "beyond mending: " + *still;
+    return r;
+  }
+  r.company = std::move(s);
+  return r;
 }
 
-bool Game::save_game() {
-  if (save_path.empty()) return false;  // saving is off (tests)
+std::string company_text(const CompanyState& s) {
   std::string text;
   text.reserve(1 << 16);
   text += '{';
   Writer w(text);
   w("v", 1);
-  company_keys(w, static_cast<const CompanyState&>(*this));
+  company_keys(w, s);
   text += '}';
-  return _store_save(text);
+  return text;
+}
+
+json Game::_intify(const json& value) {
+  std::string refusal;
+  return parse_tree(value.dump(), refusal);
+}
+
+bool Game::save_game() {
+  if (save_path.empty()) return false;  // saving is off (tests)
+  return _store_save(company_text(*this));
 }
 
 bool Game::load_game() {
@@ -597,32 +645,23 @@ bool Game::load_game() {
     return false;
   }
 
-  Fault fault;
-  std::optional<CompanyState> saved;
+  LoadedCompany loaded;
   if (file.kind == SaveRead::found) {
-    saved = parse_company(file.text, fault);
+    loaded = read_company(file.text);
   } else {
-    fault.what = file.why;
+    loaded.fault = file.why;
   }
+  for (const std::string& m : loaded.mends)
+    std::cerr << "save file " << save_path << ": mended " << m << '\n';
 
-  if (saved) {
-    // A company the file holds is the player's: what breaks the rules is
-    // mended and said, and the rest taken as it is.
-    for (const std::string& m : mend_company(*saved))
-      std::cerr << "save file " << save_path << ": mended " << m << '\n';
-    if (const auto still = company_fault(*saved)) {
-      fault.what = "beyond mending: " + *still;
-      saved.reset();
-    }
-  }
-  if (!saved) {
+  if (!loaded.company) {
     // A new game is about to take this path. Keep the old file beside it: one
     // bad byte must not cost the player the company.
-    _set_aside(fault.text());
+    _set_aside(loaded.fault);
     return false;
   }
 
-  static_cast<CompanyState&>(*this) = std::move(*saved);
+  static_cast<CompanyState&>(*this) = std::move(*loaded.company);
   _schedule_changed();  // a whole new list of contracts
   speed = 1;
   add_log("저장된 게임을 불러왔습니다.");

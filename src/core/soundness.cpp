@@ -60,6 +60,28 @@ bool job_fits(BusState state, Phase p) {
   return false;
 }
 
+// Every text a person carries, with its key.
+template <class P, class F>
+void person_texts(P& p, F each) {
+  each(p.name, "name");
+  if (p.art) each(*p.art, "art");
+  for (auto [t, key] :
+       {std::pair{&p.face.role, "face.role"}, std::pair{&p.face.skin, "face.skin"},
+        std::pair{&p.face.hair, "face.hair"}, std::pair{&p.face.shirt, "face.shirt"}}) {
+    if (*t) each(**t, key);
+  }
+}
+
+bool weekday_list(const std::vector<int>& days) {
+  for (size_t i = 0; i < days.size(); ++i) {
+    if (days[i] < 0 || days[i] > 6) return false;
+    if (std::find(days.begin(), days.begin() + static_cast<std::ptrdiff_t>(i), days[i]) !=
+        days.begin() + static_cast<std::ptrdiff_t>(i))
+      return false;
+  }
+  return true;
+}
+
 std::string point_text(const Point& p) {
   return fmt::format("({}, {})", p.x, p.y);
 }
@@ -147,6 +169,9 @@ class Checker {
     }
     if (g_.logs.size() > static_cast<size_t>(Game::MAX_LOGS)) {
       fail("the log holds {} lines, more than {}", g_.logs.size(), Game::MAX_LOGS);
+    }
+    for (const std::string& l : g_.logs) {
+      if (l.size() > TEXT_MAX) fail("a log line of {} bytes, more than {}", l.size(), TEXT_MAX);
     }
     bool d1 = false;
     for (size_t i = 0; i < g_.unlocked.size(); ++i) {
@@ -259,6 +284,14 @@ class Checker {
       fail("{} {}: fatigue {} is outside 0 to 100", what, d.id, d.fatigue);
     }
     if (!within(d.skill, 1, 5)) fail("{} {}: skill {} is outside 1 to 5", what, d.id, d.skill);
+    texts(d, what, d.id);
+  }
+
+  void texts(const Person& p, const char* what, int id) {
+    person_texts(p, [&](const std::string& t, const char* key) {
+      if (t.size() > TEXT_MAX)
+        fail("{} {}: {} of {} bytes, more than {}", what, id, key, t.size(), TEXT_MAX);
+    });
   }
 
   void contract(const Contract& c, const char* what) {
@@ -273,6 +306,8 @@ class Checker {
     if (c.bus_id != -1 && !has_bus(c.bus_id)) {
       fail("{} {}: bus_id {} names no bus", what, c.id, c.bus_id);
     }
+    if (!weekday_list(c.days)) fail("{} {}: days are not weekdays 0 to 6, each once", what, c.id);
+    texts(c.client, what, c.id);
     if (!within(c.pay, int64_t{0}, PAY_MAX)) {
       fail("{} {}: pay {} is outside 0 to {}", what, c.id, c.pay, PAY_MAX);
     }
@@ -362,6 +397,18 @@ class Mender {
       mended("{} {}: {} is outside {} to {}, now {}", record, field, was, lo, hi, v);
   }
 
+  // Cut to TEXT_MAX bytes, at the start of a character.
+  void trim(std::string& t, std::string_view record, std::string_view field) {
+    if (t.size() <= TEXT_MAX) return;
+    size_t n = TEXT_MAX;
+    while (n > 0 && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80) --n;
+    mended("{} {}: a text of {} bytes, cut to {}", record, field, t.size(), n);
+    t.resize(n);
+  }
+  void trim_person(Person& p, const std::string& record) {
+    person_texts(p, [&](std::string& t, const char* key) { trim(t, record, key); });
+  }
+
   void clock() {
     clamp_field(s_.day, 1, WHOLE_MAX, "company", "day");
     clamp_field(s_.minute, 0, 1439, "company", "minute");
@@ -371,6 +418,7 @@ class Mender {
     clamp_field(s_.reputation, 0.0, 100.0, "company", "reputation");
     clamp_field(s_.money, -MONEY_MAX, MONEY_MAX, "company", "money");
     clamp_field(s_.today_income, -MONEY_MAX, MONEY_MAX, "company", "today_income");
+    for (std::string& l : s_.logs) trim(l, "company", "logs");
     if (s_.logs.size() > static_cast<size_t>(Game::MAX_LOGS)) {
       mended("company logs: {} lines, the oldest dropped to keep {}", s_.logs.size(),
              Game::MAX_LOGS);
@@ -539,6 +587,7 @@ class Mender {
     const std::string record = fmt::format("{} {}", what, d.id);
     clamp_field(d.fatigue, 0.0, 100.0, record, "fatigue");
     clamp_field(d.skill, 1, 5, record, "skill");
+    trim_person(d, record);
   }
 
   void contract(Contract& c, const char* what) {
@@ -549,6 +598,17 @@ class Mender {
       c.bus_id = -1;
     }
     clamp_field(c.pay, int64_t{0}, PAY_MAX, record, "pay");
+    trim_person(c.client, record + " client");
+    if (!weekday_list(c.days)) {
+      std::vector<int> days;
+      for (int d : c.days) {
+        if (d >= 0 && d <= 6 && std::find(days.begin(), days.end(), d) == days.end())
+          days.push_back(d);
+      }
+      mended("{} days: {} entries, kept the weekdays 0 to 6 once each: {}", record, c.days.size(),
+             days.size());
+      c.days = std::move(days);
+    }
     clamp_field(c.strikes, 0, 2, record, "strikes");
     // Each leg index once, in the first of the lists that holds it.
     std::set<int> seen;

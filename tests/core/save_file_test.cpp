@@ -19,6 +19,7 @@
 #include "company.h"
 #include "data.h"
 #include "field_count.h"
+#include "save_file.h"
 #include "scratch_dir.h"
 #include "soundness.h"
 
@@ -495,6 +496,101 @@ TEST(SaveFile, MendsWhatBreaksTheRulesAndKeepsTheCompany) {
     EXPECT_FALSE(fs::exists(e.c.g.save_path + ".broken"));
     EXPECT_EQ(test::read_text(e.c.g.save_path), e.text) << "the file waits for the next save";
   }
+}
+
+// Sizes: a text longer than any the game makes is cut, at the start of a
+// character, and the company kept; a file, a list or a nest beyond any the
+// game writes is no company, refused before it costs more than its reading.
+TEST(SaveFile, HoldsTextsListsNestsAndTheFileWithinTheirLimits) {
+  const std::string hangul = "가";  // three bytes
+  std::string long_name;
+  while (long_name.size() < 60'000) long_name += hangul;
+  struct Mend {
+    const char* name;
+    std::function<void(json&)> edit;
+    std::function<void(const Game&)> check;
+  };
+  const std::vector<Mend> mends{
+      {"a driver's name of 60,000 bytes", [&](json& j) { j["drivers"][0]["name"] = long_name; },
+       [&](const Game& g) { EXPECT_EQ(g.drivers[0].name, long_name.substr(0, 999)); }},
+      {"a client's name and face",
+       [&](json& j) {
+         j["offers"][0]["client"]["name"] = long_name;
+         j["offers"][0]["client"]["face"]["hair"] = std::string(5000, 'x');
+       },
+       [&](const Game& g) {
+         EXPECT_EQ(g.offers[0].client.name.size(), 999u);
+         EXPECT_EQ(g.offers[0].client.face.hair, std::string(TEXT_MAX, 'x'));
+       }},
+      {"a log line", [](json& j) { j["logs"][0] = std::string(3000, 'y'); },
+       [](const Game& g) { EXPECT_EQ(g.logs[0], std::string(TEXT_MAX, 'y')); }},
+      {"weekdays outside the week and twice",
+       [](json& j) {
+         j["contracts"][0]["days"] = {3, 3, 9, -1, 0};
+       },
+       [](const Game& g) {
+         EXPECT_EQ(g.contracts[0].days, (std::vector<int>{3, 0}));
+       }},
+  };
+  for (const Mend& k : mends) {
+    SCOPED_TRACE(k.name);
+    Edited e(k.edit);
+    testing::internal::CaptureStderr();
+    const bool loaded = e.c.g.load_game();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(loaded) << err;
+    EXPECT_NE(err.find("mended "), std::string::npos);
+    k.check(e.c.g);
+    EXPECT_EQ(company_fault(e.c.g), std::nullopt);
+  }
+
+  struct Refusal {
+    const char* name;
+    std::function<void(std::string&)> edit;  // on the text of a sound file
+    const char* why;
+  };
+  const std::vector<Refusal> refusals{
+      {"a file past its size",
+       [](std::string& t) { t.insert(t.size() - 1, std::string(SAVE_MAX_BYTES, ' ')); },
+       "larger than"},
+      {"a list past its length",
+       [](std::string& t) {
+         std::string list = "[0";
+         for (size_t i = 0; i < SAVE_MAX_LIST; ++i) list += ",0";
+         t.insert(t.size() - 1, ",\"extra\":" + list + "]");
+       },
+       "more than 10000 entries"},
+      {"a nest past its depth inside a known record",
+       [](std::string& t) {
+         const std::string at = "\"candidates\":[";
+         t.insert(t.find(at) + at.size(), "{\"x\":" + std::string(SAVE_MAX_DEPTH, '[') +
+                                              std::string(SAVE_MAX_DEPTH, ']') + "},");
+       },
+       "nested deeper than 16"},
+  };
+  for (const Refusal& k : refusals) {
+    SCOPED_TRACE(k.name);
+    Edited e([](json&) {});
+    std::string text = e.text;
+    k.edit(text);
+    test::write_text(e.c.g.save_path, text);
+    testing::internal::CaptureStderr();
+    const bool loaded = e.c.g.load_game();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(err.find(k.why), std::string::npos) << err;
+    EXPECT_TRUE(fs::exists(e.c.g.save_path + ".broken"));
+  }
+  // Up to the limits a file is read: the deepest nest and the longest list.
+  Edited e([](json&) {});
+  std::string text = e.text;
+  std::string list = "[0";
+  for (size_t i = 1; i < SAVE_MAX_LIST; ++i) list += ",0";
+  text.insert(text.size() - 1, ",\"extra\":" + list +
+                                   "],\"deep\":" + std::string(SAVE_MAX_DEPTH - 1, '[') +
+                                   std::string(SAVE_MAX_DEPTH - 1, ']'));
+  test::write_text(e.c.g.save_path, text);
+  EXPECT_TRUE(e.c.g.load_game());
 }
 
 // A sound file needs no mend and none is said.
