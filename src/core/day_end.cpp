@@ -109,7 +109,9 @@ void Game::_end_day() {
       renewal.id = _new_id();
       renewal.start = day;
       renewal.end = day + RENEWAL_DAYS - 1;
-      renewal.pay = old.pay * 11 / 10'000 * 1000;  // ×1.1, cut to whole thousands
+      // ×1.1, cut to whole thousands, and never past PAY_MAX: a term's raise
+      // every two weeks would otherwise carry a balance past what a save holds.
+      renewal.pay = std::min(old.pay * 11 / 10'000 * 1000, PAY_MAX);
       renewal.expires = day + 3;
       renewal.bus_id = -1;
       renewal.strikes = 0;

@@ -56,7 +56,7 @@ Outcome Game::sell_bus(int bus_id) {
   const int64_t price =
       m ? trunc_whole(static_cast<double>(m->price) * 0.5 * b->condition / 100.0) : 0;
   const std::string label = bus_label(*b);
-  money += price;
+  money = std::min(money + price, MONEY_MAX);
   for (Contract& c : contracts) {
     if (c.bus_id == bus_id) c.bus_id = -1;
   }

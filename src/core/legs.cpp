@@ -54,8 +54,9 @@ void Game::_complete_leg(Bus& bus) {
     reputation = clamp_rep(reputation + 0.25);
     add_log(fmt::format("{} {} 운행 완료 +{}", bus_label(bus), route, fmt_money(pay)));
   }
-  money += pay;
-  today_income += pay;
+  // The balance is held at what a save holds; below it nothing changes.
+  money = std::min(money + pay, MONEY_MAX);
+  today_income = std::min(today_income + pay, MONEY_MAX);
   _check_strikes(cid);
 }
 

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "big_company.h"
 #include "company.h"
 #include "data.h"
 #include "field_count.h"
@@ -591,6 +592,95 @@ TEST(SaveFile, HoldsTextsListsNestsAndTheFileWithinTheirLimits) {
                                    std::string(SAVE_MAX_DEPTH - 1, ']'));
   test::write_text(e.c.g.save_path, text);
   EXPECT_TRUE(e.c.g.load_game());
+}
+
+// What the game writes, it loads: grown companies, run for days so that every
+// kind of job and leg mark is in them, and the same at the largest values play
+// can reach, come back from their own text, and from their own file, the same.
+TEST(SaveFile, AnyCompanyTheGameWritesLoadsTheSame) {
+  auto extreme = [](Game& g) {
+    g.money = MONEY_MAX;
+    g.today_income = MONEY_MAX;
+    g.next_id = WHOLE_MAX;
+    g.reputation = 0.1 + 0.2;
+    for (Contract& c : g.contracts) c.pay = PAY_MAX;
+    for (Driver& d : g.drivers) d.fatigue = 100.0;
+    g.buses.front().km_today = 1e300;
+  };
+  struct Case {
+    const char* name;
+    uint64_t seed;
+    int minutes;
+    bool extremes;
+  };
+  for (const Case& k : std::vector<Case>{
+           {"grown, at the opening", 1, 0, false},
+           {"grown, mid-morning", 2, 3 * 60 + 17, false},
+           {"grown, three days on", 3, 3 * 1440 + 500, false},
+           {"grown, at the largest values", 4, 700, true},
+       }) {
+    SCOPED_TRACE(k.name);
+    test::ScratchDir dir;
+    std::ostringstream out;
+    Game g(dir.file("save.json"));
+    g.out = &out;
+    test::grow_company(g, k.seed);
+    for (int i = 0; i < k.minutes; ++i) g._step_minute();
+    if (k.extremes) extreme(g);
+    ASSERT_EQ(company_fault(g), std::nullopt);
+
+    const LoadedCompany again = read_company(company_text(g));
+    ASSERT_TRUE(again.company) << again.fault;
+    EXPECT_TRUE(again.mends.empty()) << again.mends.front();
+    EXPECT_TRUE(*again.company == static_cast<const CompanyState&>(g));
+
+    ASSERT_TRUE(g.save_game());
+    Game loaded(g.save_path);
+    loaded.out = &out;
+    ASSERT_TRUE(loaded.load_game());
+    // The load's own line, which pushed the oldest out of a full log.
+    CompanyState want = g;
+    if (want.logs.size() == static_cast<size_t>(Game::MAX_LOGS)) want.logs.erase(want.logs.begin());
+    loaded.logs.pop_back();
+    EXPECT_TRUE(static_cast<const CompanyState&>(loaded) == want);
+  }
+}
+
+// Play holds the balance and the pay where a save holds them, and below the
+// bounds changes nothing.
+TEST(SaveFile, PlayHoldsMoneyAndPayWithinWhatASaveHolds) {
+  struct Case {
+    int64_t pay;
+    int64_t renewed;
+  };
+  for (const Case& k : std::vector<Case>{{100'000, 110'000},
+                                         {909'090'000, 999'999'000},
+                                         {909'091'000, PAY_MAX},
+                                         {PAY_MAX, PAY_MAX}}) {
+    Company c;
+    Contract& old = c.contract({{"apt1", "co2", 480}}, -1, "commute", 20, k.pay);
+    old.end = 1;
+    c.g.minute = 1440;
+    c.g._end_day();
+    ASSERT_FALSE(c.g.offers.empty());
+    EXPECT_EQ(c.g.offers.front().pay, k.renewed) << k.pay;
+  }
+
+  test::ScratchDir dir;
+  Company c;
+  Bus& b = c.bus_with_driver("mid", "co2");
+  Contract& k = c.contract({{"apt1", "co2", 480}}, b.id, "commute", 20, PAY_MAX);
+  b.state = BusState::move;
+  b.job = Job{Phase::service, k.id, 0, 0};
+  c.g.money = MONEY_MAX - 5;
+  c.g._arrive(b);
+  EXPECT_EQ(c.g.money, MONEY_MAX);
+  c.g.save_path = dir.file("save.json");
+  ASSERT_TRUE(c.g.save_game());
+  Company again;
+  again.g.save_path = c.g.save_path;
+  ASSERT_TRUE(again.g.load_game());
+  EXPECT_EQ(again.g.money, MONEY_MAX);
 }
 
 // A sound file needs no mend and none is said.
