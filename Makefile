@@ -45,7 +45,7 @@ build-fuzz/build.ninja: | deps
 	cmake --preset fuzz
 
 fuzz: deps build-fuzz/build.ninja
-	cmake --build build-fuzz --target fuzz-load-game fuzz-parse-update
+	cmake --build build-fuzz --target fuzz-read-company fuzz-load-game fuzz-parse-update
 	tools/run-fuzz.sh $(FUZZ_SECONDS)
 
 clean:

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game.h"
+#include "soundness.h"
 
 namespace {
 
@@ -62,9 +63,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   same_company(a, b);
+  if (const auto fault = nw::company_fault(b)) {
+    std::fprintf(stderr, "a loaded company is not sound: %s\n", fault->c_str());
+    std::abort();
+  }
 
   // The loaded company must also run: a day of its clock.
   b.save_path.clear();
   for (int i = 0; i < 1440; ++i) b._step_minute();
+  if (const auto fault = nw::company_fault(b)) {
+    std::fprintf(stderr, "a day of a loaded company broke a rule: %s\n", fault->c_str());
+    std::abort();
+  }
   return 0;
 }

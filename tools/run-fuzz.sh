@@ -17,5 +17,6 @@ run() {
     -rss_limit_mb=2048 -close_fd_mask=3 -print_final_stats=1 \
     -artifact_prefix="build-fuzz/findings/$target-"
 }
+run fuzz-read-company save
 run fuzz-load-game save
 run fuzz-parse-update manifest

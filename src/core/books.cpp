@@ -1,11 +1,19 @@
 // The company's books: the posting every change of money goes through, and
 // the day's settlement in them.
+#include <algorithm>
+
 #include "game.h"
 
 namespace nw {
 
 void Game::_post(Posting p, int64_t amount) {
-  money += is_gain(p) ? amount : -amount;
+  if (is_gain(p)) {
+    // The balance is held at what a save holds; the books take what was added.
+    amount = std::min(amount, std::max<int64_t>(MONEY_MAX - money, 0));
+    money += amount;
+  } else {
+    money -= amount;
+  }
   ledger.post(p, amount);
 }
 

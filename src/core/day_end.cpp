@@ -33,8 +33,30 @@ double one_decimal(double v) {
 
 }  // namespace
 
+// A pickup not reached by midnight belongs to the ending day: carried over, the
+// bus would board against the leg's time on the new day's clock, be paid for
+// a trip of yesterday, and leave today's leg of the same index to be fined
+// although that very trip served it. So the bus is free for the new day, and
+// the leg it never reached is missed once, on the day it was due. A bus
+// already boarding carries its passengers on as before.
+void Game::_drop_pickups_at_midnight() {
+  for (size_t i = 0; i < buses.size(); ++i) {
+    Bus& b = buses[i];
+    if (b.job.phase != Phase::pickup || b.state != BusState::move) continue;
+    const int cid = b.job.cid;
+    const int li = b.job.li;
+    // On the road it drives on to where it was heading and is idle there.
+    b.job = Job::return_trip();
+    Contract* c = contract_by_id(cid);
+    if (!c || !contains(c->doing, li)) continue;
+    std::erase(c->doing, li);
+    _miss_leg(*c, li);
+  }
+}
+
 void Game::_end_day() {
   const int ending = day;
+  _drop_pickups_at_midnight();
 
   // Costs.
   int64_t salary = 0;
@@ -90,7 +112,9 @@ void Game::_end_day() {
       renewal.id = _new_id();
       renewal.start = day;
       renewal.end = day + RENEWAL_DAYS - 1;
-      renewal.pay = old.pay * 11 / 10'000 * 1000;  // ×1.1, cut to whole thousands
+      // ×1.1, cut to whole thousands, and never past PAY_MAX: a term's raise
+      // every two weeks would otherwise carry a balance past what a save holds.
+      renewal.pay = std::min(old.pay * 11 / 10'000 * 1000, PAY_MAX);
       renewal.expires = day + 3;
       renewal.bus_id = -1;
       renewal.strikes = 0;

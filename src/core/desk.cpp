@@ -60,8 +60,29 @@ std::optional<Clash> Game::clash_if_added(std::span<const Contract* const> on_bu
     Trip trip;
     bool added;  // one of c's legs
   };
+  // A bus's week repeats until one of the contracts starts or ends: between
+  // two such days the first seven hold the first clash, however long the
+  // terms run.
+  std::vector<int> turns{scan.from_day};
+  auto turn = [&](int d) {
+    if (d > scan.from_day && d <= scan.to_day) turns.push_back(d);
+  };
+  for (const Contract* k : on_bus) {
+    turn(k->start);
+    turn(k->end + 1);
+  }
+  turn(c.start);
+  turn(c.end + 1);
+  std::sort(turns.begin(), turns.end());
+  turns.erase(std::unique(turns.begin(), turns.end()), turns.end());
+  std::vector<int> days;
+  for (size_t t = 0; t < turns.size(); ++t) {
+    const int until = t + 1 < turns.size() ? turns[t + 1] - 1 : scan.to_day;
+    for (int d = turns[t]; d <= std::min(until, turns[t] + 6); ++d) days.push_back(d);
+  }
+
   std::vector<Stop> stops;
-  for (int d = scan.from_day; d <= scan.to_day; ++d) {
+  for (int d : days) {
     if (!runs_on(c, d)) continue;
     stops.clear();
     for (const Contract* k : on_bus) {
@@ -174,8 +195,10 @@ Outcome Game::accept_offer(int offer_id) {
   // Everything the lines say is taken now: receivers of the events below may
   // change the lists.
   const Contract accepted = contracts[ci];
+  // The weekdays repeat: a contract that runs at all runs in its first week.
   int first = accepted.start;
-  while (!runs_on(accepted, first) && first <= accepted.end) ++first;
+  const int last = std::min(accepted.end, accepted.start + 6);
+  while (!runs_on(accepted, first) && first <= last) ++first;
   std::string bus_line_expr;
   std::string bus_line;
   if (const Bus* b = bus_by_id(best_id)) {

@@ -125,6 +125,8 @@ class Game : public CompanyState {
   // ---- leg settlement ----
   void _complete_leg(Bus& bus);
   void _check_missed();
+  // Settles leg `li` of `c` as missed today: the fine, the strike, the complaint.
+  void _miss_leg(Contract& c, int li);
   void _check_strikes(int contract_id);
   void _start_day();
 
@@ -195,6 +197,9 @@ class Game : public CompanyState {
   Outcome can_assign_bus(int contract_id, int bus_id) const;
   Outcome assign_bus(int contract_id, int bus_id);
   void _cancel_job_if_needed(Bus& bus);
+  // At midnight: a bus still on its way to one of the ending day's pickups
+  // drops it, and that leg is missed on its own day.
+  void _drop_pickups_at_midnight();
 
   // ---- fleet, staff, districts ----
   Outcome can_buy_bus(std::string_view model) const;

@@ -55,7 +55,7 @@ void Game::_complete_leg(Bus& bus) {
     add_log(fmt::format("{} {} 운행 완료 +{}", bus_label(bus), route, fmt_money(pay)));
   }
   _post(Posting::income, pay);
-  today_income += pay;
+  today_income = std::min(today_income + pay, MONEY_MAX);
   bus.earned_today += pay;
   _check_strikes(cid);
 }
@@ -80,26 +80,29 @@ void Game::_check_missed() {
   for (const TodaySchedule::Slot& s : due) {
     Contract* c = _slot_contract(s);
     if (!c) continue;  // ended by its third strike in this check: its other legs are left alone
-    const int li = s.li;
-    if (c->marked(li)) continue;
-
-    c->missed.push_back(li);
-    c->strikes += 1;
-    reputation = clamp_rep(reputation - 5.0);
-    _post(Posting::penalties, c->pay);
-    const bool has_bus = c->bus_id >= 0;
-    add_log(fmt::format("결행! {} ({}) 위약금 -{}", c->client.name,
-                        has_bus ? "버스가 오지 않아서" : "배차된 버스가 없어서",
-                        fmt_money(c->pay)));
-    c = _slot_contract(s);
-    if (c && c->complained != day) {
-      c->complained = day;
-      _notify({line(c->client, "angry",
-                    fmt::format("{} 손님들이 한참 기다리다 돌아갔어요! 어떻게 된 겁니까?",
-                                has_bus ? "버스가 안 와서" : "배차가 안 돼서"))});
-    }
-    _check_strikes(s.cid);
+    if (c->marked(s.li)) continue;
+    _miss_leg(*c, s.li);
   }
+}
+
+void Game::_miss_leg(Contract& contract, int li) {
+  Contract* c = &contract;
+  const int cid = c->id;
+  c->missed.push_back(li);
+  c->strikes += 1;
+  reputation = clamp_rep(reputation - 5.0);
+  _post(Posting::penalties, c->pay);
+  const bool has_bus = c->bus_id >= 0;
+  add_log(fmt::format("결행! {} ({}) 위약금 -{}", c->client.name,
+                      has_bus ? "버스가 오지 않아서" : "배차된 버스가 없어서", fmt_money(c->pay)));
+  c = contract_by_id(cid);  // a log receiver may have changed the lists
+  if (c && c->complained != day) {
+    c->complained = day;
+    _notify({line(c->client, "angry",
+                  fmt::format("{} 손님들이 한참 기다리다 돌아갔어요! 어떻게 된 겁니까?",
+                              has_bus ? "버스가 안 와서" : "배차가 안 돼서"))});
+  }
+  _check_strikes(cid);
 }
 
 void Game::_check_strikes(int contract_id) {

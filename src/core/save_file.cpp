@@ -2,16 +2,17 @@
 //
 // Each record's keys are described once (the `keys` functions below); the same
 // description writes a record and reads it back, so the layout cannot drift
-// between the two. Reading is strict: a file the game did not write whole (a
-// missing key, a wrong type, an unknown catalogue key, a reference to nothing)
-// is refused as a whole and the company in memory is left untouched.
+// between the two. A file that is no company (not JSON, a missing key, a wrong
+// type, a text that names no row of the catalogue) is refused as a whole and
+// the company in memory is left untouched; a company whose values or links
+// break the rules is mended (soundness.h) and taken over.
 // How the text reaches the disk and comes back is save_io.cpp's.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <optional>
-#include <set>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -23,7 +24,9 @@
 #include "data.h"
 #include "field_count.h"
 #include "game.h"
+#include "save_file.h"
 #include "save_io.h"
+#include "soundness.h"
 
 namespace nw {
 
@@ -225,14 +228,15 @@ struct is_optional : std::false_type {};
 template <class T>
 struct is_optional<std::optional<T>> : std::true_type {};
 
-// Whole numbers far beyond any company, yet small enough that a day's sums and
-// the counters' steps stay inside their types.
+// What a whole number of the file must fit to be read at all: a 64-bit field
+// takes any 64-bit value (the mends then bring money into the game's range), a
+// counter or a minute stays where its steps cannot overflow.
 template <class T>
 constexpr int64_t limit_of() {
   if constexpr (sizeof(T) >= 8) {
-    return 999'999'999'999'999;  // below 10^15 won
+    return std::numeric_limits<int64_t>::max();
   } else {
-    return 1'000'000'000;
+    return WHOLE_MAX;
   }
 }
 
@@ -378,7 +382,7 @@ struct Fault {
 };
 
 template <class T>
-bool decode(const json& j, T& out, Fault& fault);
+bool decode(json& j, T& out, Fault& fault);
 
 bool known(const std::string& text, const Catalogue& cat, Fault& fault) {
   if (cat.known(text)) return true;
@@ -394,7 +398,7 @@ bool known(const std::vector<std::string>& texts, const Catalogue& cat, Fault& f
 
 class Reader {
  public:
-  Reader(const json& obj, Fault& fault) : obj_(obj), fault_(fault) {}
+  Reader(json& obj, Fault& fault) : obj_(obj), fault_(fault) {}
   bool ok = true;
 
   template <class T>
@@ -439,11 +443,11 @@ class Reader {
     }
   }
 
-  const json& obj_;
+  json& obj_;
   Fault& fault_;
 };
 
-bool decode_job(const json& j, Job& out, Fault& fault) {
+bool decode_job(json& j, Job& out, Fault& fault) {
   if (!j.is_object()) return fault.set("not an object");
   if (j.empty()) {
     out = Job{};
@@ -488,7 +492,7 @@ bool decode_whole(const json& j, T& out, Fault& fault) {
 }
 
 template <class T>
-bool decode(const json& j, T& out, Fault& fault) {
+bool decode(json& j, T& out, Fault& fault) {
   if constexpr (is_vector<T>::value) {
     if (!j.is_array()) return fault.set("not an array");
     T list;
@@ -525,7 +529,8 @@ bool decode(const json& j, T& out, Fault& fault) {
     return decode_whole(j, out, fault);
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (!j.is_string()) return fault.set("not a text");
-    out = j.get<std::string>();
+    // The tree is read once: its texts move into the company.
+    out = std::move(j.get_ref<std::string&>());
     return true;
   } else {
     if (!j.is_object()) return fault.set("not an object");
@@ -535,198 +540,129 @@ bool decode(const json& j, T& out, Fault& fault) {
   }
 }
 
-// ---- the links between records ----
+// The parsed tree, built in the one pass that reads the text: whole-valued
+// reals below 10^15 become integers of the same value as they are read (a file
+// that spells them "100.0" gives reals), and nesting deeper than any record of
+// the game, or a list or record longer than any the game makes, stops the
+// parse at once rather than after a tree has been built of it.
+class TreeBuilder : public nlohmann::detail::json_sax_dom_parser<json> {
+  using Base = nlohmann::detail::json_sax_dom_parser<json>;
 
-template <class List>
-bool has_id(const List& list, int id) {
-  return std::any_of(list.begin(), list.end(), [id](const auto& r) { return r.id == id; });
-}
+ public:
+  explicit TreeBuilder(json& root) : Base(root, false) {}
+  std::string refusal;
 
-bool marks_in_range(const Contract& c, Fault& fault) {
-  const auto n = static_cast<int>(c.legs.size());
-  for (const auto* marks : {&c.done, &c.missed, &c.doing}) {
-    for (int li : *marks) {
-      if (li < 0 || li >= n) return fault.set(fmt::format("leg mark {} outside the legs", li));
+  bool null() { return counted() && Base::null(); }
+  bool boolean(bool v) { return counted() && Base::boolean(v); }
+  bool number_integer(number_integer_t v) { return counted() && Base::number_integer(v); }
+  bool number_unsigned(number_unsigned_t v) { return counted() && Base::number_unsigned(v); }
+  bool number_float(number_float_t v, const string_t& spelled) {
+    if (!counted()) return false;
+    if (std::trunc(v) == v && std::fabs(v) < 1e15) {
+      return Base::number_integer(static_cast<number_integer_t>(v));
     }
+    return Base::number_float(v, spelled);
   }
-  return true;
-}
-
-// Everything a single record cannot tell about itself. Refuses what would make
-// the rules look up records that are not there, or hand out an id twice.
-bool check_links(const CompanyState& s, Fault& fault) {
-  if (s.day < 1) return fault.set("day before the first") || fault.inside("day");
-  if (s.minute < 0 || s.minute > 1439)
-    return fault.set("not a minute of the day") || fault.inside("minute");
-  if (s.reputation < 0.0 || s.reputation > 100.0) {
-    return fault.set("outside 0 to 100") || fault.inside("reputation");
+  bool string(string_t& v) { return counted() && Base::string(v); }
+  bool key(string_t& k) { return counted() && Base::key(k); }
+  bool start_object(std::size_t n) { return opened() && Base::start_object(n); }
+  bool start_array(std::size_t n) { return opened() && Base::start_array(n); }
+  bool end_object() {
+    counts_.pop_back();
+    return Base::end_object();
   }
-  if (std::find(s.unlocked.begin(), s.unlocked.end(), "d1") == s.unlocked.end()) {
-    return fault.set("the head office's district d1 is not open") || fault.inside("unlocked");
-  }
-  if (std::set<std::string>(s.unlocked.begin(), s.unlocked.end()).size() != s.unlocked.size()) {
-    return fault.set("a district listed twice") || fault.inside("unlocked");
+  bool end_array() {
+    counts_.pop_back();
+    return Base::end_array();
   }
 
-  // One counter hands out every id, so no two records share one and none is
-  // above the counter (the next new record would take it again).
-  std::set<int> ids;
-  auto take = [&](int id, const char* list, size_t i) {
-    if (id < 1 || id > s.next_id) {
-      fault.set(fmt::format("id {} was never handed out (next_id {})", id, s.next_id));
-    } else if (!ids.insert(id).second) {
-      fault.set(fmt::format("id {} is used twice", id));
-    } else {
-      return true;
+ private:
+  bool counted() {
+    if (counts_.empty() || ++counts_.back() <= SAVE_MAX_LIST) return true;
+    refusal = fmt::format("a list or record of more than {} entries", SAVE_MAX_LIST);
+    return false;
+  }
+  bool opened() {
+    if (!counted()) return false;
+    if (counts_.size() >= SAVE_MAX_DEPTH) {
+      refusal = fmt::format("nested deeper than {}", SAVE_MAX_DEPTH);
+      return false;
     }
-    return fault.inside(fmt::format("{}[{}].id", list, i));
-  };
-  for (size_t i = 0; i < s.buses.size(); ++i) {
-    if (!take(s.buses[i].id, "buses", i)) return false;
-  }
-  for (size_t i = 0; i < s.drivers.size(); ++i) {
-    if (!take(s.drivers[i].id, "drivers", i)) return false;
-  }
-  for (size_t i = 0; i < s.candidates.size(); ++i) {
-    if (!take(s.candidates[i].id, "candidates", i)) return false;
-  }
-  for (size_t i = 0; i < s.contracts.size(); ++i) {
-    if (!take(s.contracts[i].id, "contracts", i)) return false;
-  }
-  for (size_t i = 0; i < s.offers.size(); ++i) {
-    if (!take(s.offers[i].id, "offers", i)) return false;
-  }
-
-  auto skill_ok = [&](const std::vector<Driver>& list, const char* name) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      if (list[i].skill < 1 || list[i].skill > 5) {
-        fault.set("skill outside 1 to 5");
-        return fault.inside(fmt::format("{}[{}].skill", name, i));
-      }
-    }
+    counts_.push_back(0);
     return true;
-  };
-  if (!skill_ok(s.drivers, "drivers") || !skill_ok(s.candidates, "candidates")) return false;
-
-  std::set<int> driving;
-  for (size_t i = 0; i < s.buses.size(); ++i) {
-    const Bus& b = s.buses[i];
-    const std::string at = fmt::format("buses[{}]", i);
-    if (b.driver_id != -1) {
-      if (!has_id(s.drivers, b.driver_id)) {
-        return fault.set(fmt::format("no driver {}", b.driver_id)) ||
-               fault.inside(at + ".driver_id");
-      }
-      if (!driving.insert(b.driver_id).second) {
-        return fault.set(fmt::format("driver {} is on two buses", b.driver_id)) ||
-               fault.inside(at + ".driver_id");
-      }
-    }
-    // A job may outlive its contract (cancelled, or ended by strikes, while the
-    // bus was on its way); the bus cycle then lets the bus go idle. A job on a
-    // contract that is still there must name one of its legs.
-    if (b.job.has_cid()) {
-      const auto c = std::find_if(s.contracts.begin(), s.contracts.end(),
-                                  [&](const Contract& k) { return k.id == b.job.cid; });
-      if (c != s.contracts.end() &&
-          (b.job.li < 0 || static_cast<size_t>(b.job.li) >= c->legs.size())) {
-        return fault.set(fmt::format("contract {} has no leg {}", b.job.cid, b.job.li)) ||
-               fault.inside(at + ".job.li");
-      }
-    }
   }
 
-  auto contracts_ok = [&](const std::vector<Contract>& list, const char* name) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      const Contract& c = list[i];
-      if (c.bus_id != -1 && !has_id(s.buses, c.bus_id)) {
-        fault.set(fmt::format("no bus {}", c.bus_id));
-        return fault.inside(fmt::format("{}[{}].bus_id", name, i));
-      }
-      if (!marks_in_range(c, fault)) return fault.inside(fmt::format("{}[{}]", name, i));
-    }
-    return true;
-  };
-  return contracts_ok(s.contracts, "contracts") && contracts_ok(s.offers, "offers");
-}
+  std::vector<size_t> counts_;  // entries of every container still open
+};
 
-// Nesting deeper than any record of the game: refused before the recursive
-// passes below ever see it.
-bool deeper_than(const json& j, int depth) {
-  if (!j.is_structured()) return false;
-  if (depth == 0) return true;
-  for (const json& e : j) {
-    if (deeper_than(e, depth - 1)) return true;
+// The tree of `text`, or discarded with the reason in `refusal`.
+json parse_tree(std::string_view text, std::string& refusal) {
+  json root;
+  TreeBuilder builder(root);
+  const bool ok = json::sax_parse(text, &builder, json::input_format_t::json, false);
+  if (!ok || root.is_discarded()) {
+    refusal = builder.refusal.empty() ? "not JSON" : builder.refusal;
+    return json(json::value_t::discarded);
   }
-  return false;
-}
-
-constexpr int MAX_DEPTH = 16;
-
-// Parses and checks a whole file; the company on success, the fault otherwise.
-// Whole-valued reals below 10^15 become integers of the same value, in place:
-// the reader yields every number of a file that spells them "100.0" as a real.
-void intify_in_place(json& value) {
-  switch (value.type()) {
-    case json::value_t::number_float: {
-      const double v = value.get<double>();
-      if (std::trunc(v) == v && std::fabs(v) < 1e15) value = static_cast<int64_t>(v);
-      return;
-    }
-    case json::value_t::array:
-    case json::value_t::object:
-      for (json& e : value) intify_in_place(e);
-      return;
-    default:
-      // Integers the reader already gave exactly, texts, booleans and null.
-      return;
-  }
-}
-
-std::optional<CompanyState> parse_company(const std::string& text, Fault& fault) {
-  json root = json::parse(text, nullptr, false);
-  if (root.is_discarded()) {
-    fault.set("not JSON");
-    return std::nullopt;
-  }
-  if (!root.is_object()) {
-    fault.set("not a JSON object");
-    return std::nullopt;
-  }
-  if (!root.contains("buses")) {
-    fault.set("no \"buses\"");
-    return std::nullopt;
-  }
-  if (deeper_than(root, MAX_DEPTH)) {
-    fault.set("nested too deeply");
-    return std::nullopt;
-  }
-  intify_in_place(root);
-  CompanyState s;
-  Reader r(root, fault);
-  company_keys(r, s);
-  if (!r.ok || !check_links(s, fault)) return std::nullopt;
-  return s;
+  return root;
 }
 
 }  // namespace
 
-json Game::_intify(const json& value) {
-  json restored = value;
-  intify_in_place(restored);
-  return restored;
+LoadedCompany read_company(std::string_view text) {
+  LoadedCompany r;
+  Fault fault;
+  if (text.size() > SAVE_MAX_BYTES) {
+    r.fault = fmt::format("larger than {} bytes", SAVE_MAX_BYTES);
+    return r;
+  }
+  json root = parse_tree(text, r.fault);
+  if (root.is_discarded()) return r;
+  if (!root.is_object()) {
+    r.fault = "not a JSON object";
+    return r;
+  }
+  if (!root.contains("buses")) {
+    r.fault = "no \"buses\"";
+    return r;
+  }
+  CompanyState s;
+  Reader reader(root, fault);
+  company_keys(reader, s);
+  if (!reader.ok) {
+    r.fault = fault.text();
+    return r;
+  }
+  // A company the file holds is the player's: what breaks the rules is mended
+  // and said, and the rest taken as it is.
+  r.mends = mend_company(s);
+  if (const auto still = company_fault(s)) {
+    r.fault = "beyond mending: " + *still;
+    return r;
+  }
+  r.company = std::move(s);
+  return r;
 }
 
-bool Game::save_game() {
-  if (save_path.empty()) return false;  // saving is off (tests)
+std::string company_text(const CompanyState& s) {
   std::string text;
   text.reserve(1 << 16);
   text += '{';
   Writer w(text);
   w("v", 1);
-  company_keys(w, static_cast<const CompanyState&>(*this));
+  company_keys(w, s);
   text += '}';
-  return _store_save(text);
+  return text;
+}
+
+json Game::_intify(const json& value) {
+  std::string refusal;
+  return parse_tree(value.dump(), refusal);
+}
+
+bool Game::save_game() {
+  if (save_path.empty()) return false;  // saving is off (tests)
+  return _store_save(company_text(*this));
 }
 
 bool Game::load_game() {
@@ -739,22 +675,23 @@ bool Game::load_game() {
     return false;
   }
 
-  Fault fault;
-  std::optional<CompanyState> saved;
+  LoadedCompany loaded;
   if (file.kind == SaveRead::found) {
-    saved = parse_company(file.text, fault);
+    loaded = read_company(file.text);
   } else {
-    fault.what = file.why;
+    loaded.fault = file.why;
   }
+  for (const std::string& m : loaded.mends)
+    std::cerr << "save file " << save_path << ": mended " << m << '\n';
 
-  if (!saved) {
+  if (!loaded.company) {
     // A new game is about to take this path. Keep the old file beside it: one
     // bad byte must not cost the player the company.
-    _set_aside(fault.text());
+    _set_aside(loaded.fault);
     return false;
   }
 
-  static_cast<CompanyState&>(*this) = std::move(*saved);
+  static_cast<CompanyState&>(*this) = std::move(*loaded.company);
   _schedule_changed();  // a whole new list of contracts
   speed = 1;
   add_log("저장된 게임을 불러왔습니다.");

@@ -13,7 +13,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <utility>
+
+#include "save_file.h"
 
 namespace nw {
 
@@ -166,8 +169,8 @@ SaveWrite write_atomically(const std::string& target, const std::string& text,
   }
   if (step) {
     ::unlink(tmp.c_str());
-    return failure(error_of(e), std::string("save failed (") + step + ") for " + target + ": " +
-                                    errno_text(e));
+    return failure(error_of(e),
+                   std::string("save failed (") + step + ") for " + target + ": " + errno_text(e));
   }
   sync_dir(dir_of(target));
   return {};
@@ -302,7 +305,8 @@ SaveLock SaveLock::take(const std::string& save_path) {
     }
     // The holder before us removes the file as it lets go; a lock on the
     // file it removed locks nothing, so it must still be the file there.
-    struct stat locked {}, there {};
+    struct stat locked {
+    }, there{};
     if (::fstat(fd, &locked) == 0 && ::lstat(l.file_.c_str(), &there) == 0 &&
         locked.st_dev == there.st_dev && locked.st_ino == there.st_ino) {
       l.fd_ = fd;
@@ -416,12 +420,23 @@ SaveRead SaveFiles::read(const std::string& save_path) {
     r.why = "it is not a regular file";
     return r;
   }
+  // Larger than any company: refused before a byte is read, and again should
+  // it grow while it is read.
+  const auto too_large = [&r, fd] {
+    ::close(fd);
+    r.text.clear();
+    r.kind = SaveRead::failed;
+    r.why = "it is larger than " + std::to_string(SAVE_MAX_BYTES) + " bytes";
+    return r;
+  };
+  if (static_cast<uint64_t>(std::max<off_t>(st.st_size, 0)) > SAVE_MAX_BYTES) return too_large();
   r.text.reserve(static_cast<size_t>(std::max<off_t>(st.st_size, 0)));
   char buf[1 << 16];
   for (;;) {
     const ssize_t n = save_io_calls().read(fd, buf, sizeof buf);
     if (n > 0) {
       r.text.append(buf, static_cast<size_t>(n));
+      if (r.text.size() > SAVE_MAX_BYTES) return too_large();
     } else if (n == 0) {
       break;
     } else if (errno != EINTR) {
@@ -488,9 +503,9 @@ SaveWrite SaveFiles::write(const std::string& save_path, const std::string& text
     std::string why;
     done.kept = move_aside(target, why);
     if (done.kept.empty()) {
-      return failure(SaveError::unreadable_in_place,
-                     "the unreadable " + target + " is still in place (" + why +
-                         "); it is not written over");
+      return failure(
+          SaveError::unreadable_in_place,
+          "the unreadable " + target + " is still in place (" + why + "); it is not written over");
     }
     existed = false;
   }

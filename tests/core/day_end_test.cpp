@@ -396,5 +396,57 @@ TEST(DayEnd, BoardingAndRepairsPastMidnightEndInTheNewDay) {
   EXPECT_EQ(c.g.bus_by_id(broken_id)->state, BusState::move);
 }
 
+// The driver leaves a bus on its way to an 08:00 pickup and comes back the next
+// morning: the pickup it never reached is missed on its own day, once, and the
+// next day's leg, which the bus then serves on time, is paid and never fined.
+TEST(DayEnd, APickupNotReachedByMidnightIsMissedThatDayAndFreesTheBus) {
+  Company c;
+  Bus& b = c.bus_with_driver("mid", "depot");
+  const int bus_id = b.id;
+  const int driver_id = b.driver_id;
+  const int cid = c.contract({{"apt1", "co2", 480}}, bus_id, "commute", 20, 100'000).id;
+  auto bus = [&] { return *c.g.bus_by_id(bus_id); };
+  auto contract = [&] { return *c.g.contract_by_id(cid); };
+
+  c.run_until(440);  // set out at 07:15 for the 35 minutes to apt1
+  ASSERT_EQ(bus().state, BusState::move);
+  ASSERT_EQ(bus().job, Job::for_leg(cid, 0));
+  ASSERT_TRUE(c.g.assign_driver(bus_id, -1));
+  c.run_until(1439);
+  EXPECT_TRUE(contract().missed.empty()) << "a leg a bus set out for is not missed by day";
+  EXPECT_EQ(contract().strikes, 0);
+
+  const double rep = c.g.reputation;
+  const int64_t money = c.g.money;
+  const auto fuel = static_cast<int64_t>(bus().km_today * 380);
+  c.steps(1);  // midnight
+  ASSERT_EQ(c.g.day, 2);
+  EXPECT_EQ(contract().strikes, 1);
+  EXPECT_DOUBLE_EQ(c.g.reputation, rep - 5.0);
+  EXPECT_EQ(c.g.money, money - 100'000 - 119'000 - fuel - 10'000) << "the fine and the day's bill";
+  EXPECT_EQ(std::count_if(c.logged.begin(), c.logged.end(),
+                          [](const std::string& l) {
+                            return l.starts_with("[1일 00:00] 결행!") &&
+                                   l.find("버스가 오지 않아서") != std::string::npos;
+                          }),
+            1);
+  EXPECT_EQ(bus().job, Job::return_trip()) << "the bus is free for the new day";
+  EXPECT_EQ(bus().state, BusState::move);
+  EXPECT_TRUE(contract().doing.empty());
+
+  c.run_until(300);
+  ASSERT_TRUE(c.g.assign_driver(bus_id, driver_id));
+  c.run_until(700);
+  EXPECT_EQ(contract().done, std::vector<int>{0});
+  EXPECT_TRUE(contract().missed.empty());
+  EXPECT_EQ(contract().strikes, 1) << "today's leg, served on time, is not fined";
+  EXPECT_EQ(c.g.today_income, 100'000);
+  const std::string& served = *std::find_if(c.logged.rbegin(), c.logged.rend(), [](const auto& l) {
+    return l.find("운행 완료") != std::string::npos;
+  });
+  EXPECT_TRUE(served.starts_with("[2일 ")) << served;
+  EXPECT_EQ(bus().state, BusState::idle);
+}
+
 }  // namespace
 }  // namespace nw

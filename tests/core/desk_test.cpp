@@ -68,6 +68,11 @@ TEST(ClashIfAdded, MergesTheContractIntoTheBusOverItsWholeTerm) {
            {"on the days it runs", 1, 14, {3}, Clash{4, 450, 470, 61}},
            {"only weekends", 1, 14, {5, 6}, std::nullopt},
            {"past the bus's own term", 15, 20, {0, 1, 2, 3, 4}, std::nullopt},
+           // A term of a billion days is weighed week by week between the
+           // terms' turns, not day by day.
+           {"a billion days on Thursdays", 1, 1'000'000'000, {3}, Clash{4, 450, 470, 61}},
+           {"a billion days past the bus's term", 15, 1'000'000'000, {3}, std::nullopt},
+           {"a billion days on no day", 1, 1'000'000'000, {}, std::nullopt},
        }) {
     SCOPED_TRACE(k.what);
     Company co;
@@ -80,6 +85,39 @@ TEST(ClashIfAdded, MergesTheContractIntoTheBusOverItsWholeTerm) {
     added.days = k.days;
     EXPECT_EQ(co.g.clash_if_added(*co.g.bus_by_id(bid), added), k.clash);
   }
+}
+
+// The bus's own work starts on day 500 and runs a week: a term of a billion
+// days finds the clash there, on the first day of it that the new work runs.
+TEST(ClashIfAdded, FindsAClashFarIntoALongTerm) {
+  Company co;
+  const int bid = co.bus_with_driver().id;
+  Contract& own = co.contract({{"apt1", "co2", 450}}, bid);
+  own.start = 500;
+  own.end = 506;
+  Contract added = co.offer({{"apt3", "school1", 470}}, "school");
+  added.start = 1;
+  added.end = 1'000'000'000;
+  added.days = {5};  // Saturdays: day 503 is the one in the bus's week
+  own.days = {0, 1, 2, 3, 4, 5, 6};
+  EXPECT_EQ(co.g.clash_if_added(*co.g.bus_by_id(bid), added), (Clash{503, 450, 470, 61}));
+  added.days = {};
+  EXPECT_EQ(co.g.clash_if_added(*co.g.bus_by_id(bid), added), std::nullopt);
+}
+
+// An offer a file made up, recurring on no day to the billionth: accepting it
+// is work of a moment, like any other.
+TEST(AcceptOffer, ATermOfABillionDaysOnNoDayIsTakenAtOnce) {
+  Company co;
+  co.bus_with_driver();
+  Contract o = co.offer({{"apt1", "co2", 480}});
+  o.days = {};
+  o.end = 1'000'000'000;
+  const int oid = o.id;
+  co.g.offers.push_back(o);
+  ASSERT_TRUE(co.g.accept_offer(oid));
+  ASSERT_NE(co.g.contract_by_id(oid), nullptr);
+  EXPECT_EQ(co.g.contract_by_id(oid)->end, 1'000'000'000);
 }
 
 TEST(ClashIfAdded, ScansAsAsked) {

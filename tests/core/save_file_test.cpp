@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -15,10 +16,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "big_company.h"
 #include "company.h"
 #include "data.h"
 #include "field_count.h"
+#include "save_file.h"
 #include "scratch_dir.h"
+#include "soundness.h"
 
 namespace nw {
 namespace {
@@ -315,9 +319,10 @@ TEST(SaveFile, TakesWhatTheLayoutLeavesOpen) {
          EXPECT_EQ(g.buses[0].earned_today, 0);
          EXPECT_EQ(g.buses[0].earned_yesterday, 294'000);
        }},
+      // The opening is mended from the money and the day's postings.
       {"books without the day's opening", [](json& j) { j["ledger"].erase("opening"); },
        [](const Game& g) {
-         EXPECT_FALSE(g.ledger.opening);
+         EXPECT_EQ(g.ledger.opening, g.money - g.ledger.today.net());
          ASSERT_EQ(g.ledger.days.size(), 1u);
          EXPECT_EQ(g.ledger.days[0].closing, 12'345'678);
        }},
@@ -344,12 +349,8 @@ TEST(SaveFile, RefusesDamagedFilesWholeAndKeepsThem) {
       {"money as text", [](json& j) { j["money"] = "lots"; }},
       {"reputation null", [](json& j) { j["reputation"] = nullptr; }},
       {"day with a fraction", [](json& j) { j["day"] = 1.5; }},
-      {"day before the first", [](json& j) { j["day"] = 0; }},
-      {"minute past the day", [](json& j) { j["minute"] = 1440; }},
       {"day beyond any int", [](json& j) { j["day"] = 1e12; }},
       {"money beyond int64", [](json& j) { j["money"] = json::parse("18446744073709551615"); }},
-      {"money of 10^18", [](json& j) { j["money"] = int64_t{1'000'000'000'000'000'000}; }},
-      {"reputation above 100", [](json& j) { j["reputation"] = 100.5; }},
       {"buses as an object", [](json& j) { j["buses"] = json::object(); }},
       {"drivers null", [](json& j) { j["drivers"] = nullptr; }},
       {"a log line that is a number", [](json& j) { j["logs"][0] = 5; }},
@@ -367,38 +368,20 @@ TEST(SaveFile, RefusesDamagedFilesWholeAndKeepsThem) {
        }},
       {"job without a phase", [](json& j) { j["buses"][1]["job"].erase("phase"); }},
       {"pickup without its leg", [](json& j) { j["buses"][1]["job"].erase("li"); }},
-      {"job naming a missing leg", [](json& j) { j["buses"][1]["job"]["li"] = 2; }},
-      {"driver that does not exist", [](json& j) { j["buses"][0]["driver_id"] = 999; }},
-      {"driver on two buses",
-       [](json& j) { j["buses"][2]["driver_id"] = j["buses"][0]["driver_id"]; }},
-      {"contract on a bus that does not exist", [](json& j) { j["contracts"][0]["bus_id"] = 999; }},
-      {"offer on a bus that does not exist", [](json& j) { j["offers"][0]["bus_id"] = -7; }},
       {"contract of an unknown type", [](json& j) { j["contracts"][0]["type"] = "party"; }},
       {"leg from an unknown place", [](json& j) { j["contracts"][0]["legs"][0]["from"] = "x"; }},
       {"leg without a time", [](json& j) { j["contracts"][0]["legs"][0].erase("time"); }},
-      {"leg mark past the legs", [](json& j) { j["contracts"][0]["done"] = {2}; }},
-      {"negative leg mark", [](json& j) { j["contracts"][1]["missed"] = {-1}; }},
       {"client without a name", [](json& j) { j["contracts"][0]["client"].erase("name"); }},
       {"face as text", [](json& j) { j["candidates"][0]["face"] = "smile"; }},
       {"face key of the wrong type", [](json& j) { j["drivers"][0]["face"]["female"] = "yes"; }},
       {"renewal that is not a boolean", [](json& j) { j["contracts"][0]["renewal"] = 1; }},
-      {"skill outside one to five", [](json& j) { j["candidates"][0]["skill"] = 9; }},
       {"unknown district",
        [](json& j) {
          j["unlocked"] = {"d1", "d9"};
        }},
-      {"head office district closed", [](json& j) { j["unlocked"] = {"d2"}; }},
-      {"district listed twice",
-       [](json& j) {
-         j["unlocked"] = {"d1", "d1"};
-       }},
-      {"two records with one id", [](json& j) { j["offers"][0]["id"] = j["contracts"][0]["id"]; }},
-      {"an id not yet handed out", [](json& j) { j["next_id"] = 2; }},
       {"books without the day's figures", [](json& j) { j["ledger"].erase("today"); }},
       {"a closed day without its closing",
        [](json& j) { j["ledger"]["days"][0].erase("closing"); }},
-      {"a heading beyond any company",
-       [](json& j) { j["ledger"]["today"]["fuel"] = int64_t{1'000'000'000'000'000}; }},
       {"bus earnings as text", [](json& j) { j["buses"][0]["earned_today"] = "much"; }},
   };
   for (const Case& k : cases) {
@@ -412,6 +395,363 @@ TEST(SaveFile, RefusesDamagedFilesWholeAndKeepsThem) {
     EXPECT_EQ(test::read_text(e.c.g.save_path + ".broken"), e.text);
     EXPECT_FALSE(fs::exists(e.c.g.save_path));
   }
+}
+
+// A company whose values or links break the rules is the player's all the
+// same: each fault is mended, said on standard error with its record and
+// field, and the mended company is sound.
+TEST(SaveFile, MendsWhatBreaksTheRulesAndKeepsTheCompany) {
+  struct Case {
+    const char* name;
+    std::function<void(json&)> edit;
+    std::function<void(const Game&)> check;
+    const char* said;  // a part of the mend's line
+  };
+  auto ids_of = [](const Game& g) {
+    std::vector<int> ids;
+    for (const Bus& b : g.buses) ids.push_back(b.id);
+    for (const Driver& d : g.drivers) ids.push_back(d.id);
+    for (const Driver& d : g.candidates) ids.push_back(d.id);
+    for (const Contract& c : g.contracts) ids.push_back(c.id);
+    for (const Contract& c : g.offers) ids.push_back(c.id);
+    return ids;
+  };
+  const std::vector<Case> cases{
+      {"reputation above 100", [](json& j) { j["reputation"] = 100.5; },
+       [](const Game& g) { EXPECT_EQ(g.reputation, 100.0); }, "company reputation: 100.5"},
+      {"day before the first", [](json& j) { j["day"] = 0; },
+       [](const Game& g) { EXPECT_EQ(g.day, 1); }, "company day: 0"},
+      {"minute past the day", [](json& j) { j["minute"] = 1440; },
+       [](const Game& g) { EXPECT_EQ(g.minute, 1439); }, "company minute: 1440"},
+      {"money of 10^18", [](json& j) { j["money"] = int64_t{1'000'000'000'000'000'000}; },
+       [](const Game& g) { EXPECT_EQ(g.money, MONEY_MAX); }, "company money"},
+      {"debt past the bound", [](json& j) { j["money"] = int64_t{-2'000'000'000'000'000}; },
+       [](const Game& g) { EXPECT_EQ(g.money, -MONEY_MAX); }, "company money"},
+      {"a heading of the books beyond any company",
+       [](json& j) { j["ledger"]["today"]["fuel"] = int64_t{1'000'000'000'000'000}; },
+       [](const Game& g) {
+         EXPECT_EQ(g.ledger.today.fuel, MONEY_MAX);
+         EXPECT_EQ(g.ledger.opening, g.money - g.ledger.today.net());
+         EXPECT_FALSE(ledger_fault(g.ledger, g.money));
+       },
+       "company ledger today fuel"},
+      {"books that do not lead to the money", [](json& j) { j["money"] = 1'000; },
+       [](const Game& g) {
+         EXPECT_EQ(g.ledger.opening, 1'000 - g.ledger.today.net());
+         EXPECT_TRUE(g.ledger.days.empty());
+       },
+       "the closed days dropped"},
+      {"negative fatigue", [](json& j) { j["drivers"][0]["fatigue"] = -40; },
+       [](const Game& g) { EXPECT_EQ(g.drivers[0].fatigue, 0.0); }, "fatigue: -40"},
+      {"condition of 500", [](json& j) { j["buses"][2]["condition"] = 500; },
+       [](const Game& g) { EXPECT_EQ(g.buses[2].condition, 100.0); }, "condition: 500"},
+      {"skill outside one to five", [](json& j) { j["candidates"][0]["skill"] = 9; },
+       [](const Game& g) { EXPECT_EQ(g.candidates[0].skill, 5); }, "skill: 9"},
+      {"a third strike kept", [](json& j) { j["contracts"][0]["strikes"] = 3; },
+       [](const Game& g) { EXPECT_EQ(g.contracts[0].strikes, 2); }, "strikes: 3"},
+      {"pay past any renewal", [](json& j) { j["offers"][0]["pay"] = int64_t{1} << 50; },
+       [](const Game& g) { EXPECT_EQ(g.offers[0].pay, PAY_MAX); }, "pay:"},
+      {"a position far outside the city",
+       [](json& j) {
+         j["buses"][2]["pos"] = json::array({500, -20.5});
+       },
+       [](const Game& g) {
+         EXPECT_EQ(g.buses[2].pos, (Point{61, -1}));
+       },
+       "pos: (500, -20.5)"},
+      {"negative fleet number", [](json& j) { j["buses"][0]["num"] = -3; },
+       [](const Game& g) { EXPECT_EQ(g.buses[0].num, 1); }, "num: -3 is not positive, now 1"},
+      {"two buses with one number", [](json& j) { j["buses"][2]["num"] = 1; },
+       [](const Game& g) {
+         EXPECT_EQ(g.buses[0].num, 1);
+         EXPECT_EQ(g.buses[1].num, 2);
+         EXPECT_EQ(g.buses[2].num, 3);
+       },
+       "num: 1 is another bus's too, now 3"},
+      {"500 log lines",
+       [](json& j) {
+         j["logs"] = json::array();
+         for (int i = 0; i < 500; ++i) j["logs"].push_back("line " + std::to_string(i));
+       },
+       [](const Game& g) {
+         ASSERT_EQ(g.logs.size(), 60u) << "the newest 60, the load's own among them";
+         EXPECT_EQ(g.logs.front(), "line 441");
+         EXPECT_EQ(g.logs[58], "line 499");
+       },
+       "logs: 500 lines"},
+      {"a driver that is a candidate",
+       [](json& j) { j["buses"][0]["driver_id"] = j["candidates"][0]["id"]; },
+       [](const Game& g) { EXPECT_EQ(g.buses[0].driver_id, -1); }, "names no driver"},
+      {"a driver that is no one", [](json& j) { j["buses"][0]["driver_id"] = 999; },
+       [](const Game& g) { EXPECT_EQ(g.buses[0].driver_id, -1); }, "driver_id: 999"},
+      {"a driver on two buses",
+       [](json& j) { j["buses"][2]["driver_id"] = j["buses"][0]["driver_id"]; },
+       [](const Game& g) {
+         EXPECT_EQ(g.buses[0].driver_id, g.drivers[0].id);
+         EXPECT_EQ(g.buses[2].driver_id, -1);
+       },
+       "is on another bus"},
+      {"a contract on a sold bus, its bus boarding for it",
+       [](json& j) { j["contracts"][1]["bus_id"] = 999; },
+       [](const Game& g) {
+         EXPECT_EQ(g.contracts[1].bus_id, -1);
+         EXPECT_EQ(g.buses[1].state, BusState::idle);
+         EXPECT_TRUE(g.buses[1].job.empty());
+         EXPECT_TRUE(g.contracts[1].doing.empty()) << "the leg can run again today";
+       },
+       "bus_id: 999 names no bus"},
+      {"an offer on a bus that does not exist", [](json& j) { j["offers"][0]["bus_id"] = -7; },
+       [](const Game& g) { EXPECT_EQ(g.offers[0].bus_id, -1); }, "offer"},
+      {"a job naming a missing leg", [](json& j) { j["buses"][1]["job"]["li"] = 2; },
+       [](const Game& g) {
+         EXPECT_EQ(g.buses[1].state, BusState::idle);
+         EXPECT_TRUE(g.buses[1].job.empty());
+         EXPECT_TRUE(g.contracts[1].doing.empty());
+       },
+       "has no leg 2"},
+      {"a job its state cannot hold", [](json& j) { j["buses"][2]["state"] = "broken"; },
+       [](const Game& g) { EXPECT_EQ(g.buses[2].state, BusState::idle); }, "state 'broken'"},
+      {"leg marks past the legs, negative and twice",
+       [](json& j) {
+         j["contracts"][0]["done"] = {0, 2, -1};
+         j["contracts"][0]["missed"] = {0, 1};
+       },
+       [](const Game& g) {
+         EXPECT_EQ(g.contracts[0].done, std::vector<int>{0});
+         EXPECT_EQ(g.contracts[0].missed, std::vector<int>{1});
+       },
+       "marked twice"},
+      {"a leg under way that no bus drives", [](json& j) { j["contracts"][0]["doing"] = {1}; },
+       [](const Game& g) { EXPECT_TRUE(g.contracts[0].doing.empty()); }, "no bus works on leg 1"},
+      {"a district twice, without the head office",
+       [](json& j) {
+         j["unlocked"] = {"d2", "d2"};
+       },
+       [](const Game& g) {
+         EXPECT_EQ(g.unlocked, (std::vector<std::string>{"d1", "d2"}));
+       },
+       "d1 was not open"},
+      {"two records with one id", [](json& j) { j["offers"][0]["id"] = j["contracts"][0]["id"]; },
+       [&ids_of](const Game& g) {
+         EXPECT_EQ(g.offers[0].id, g.next_id) << "the offer drew a new one";
+         std::vector<int> ids = ids_of(g);
+         std::sort(ids.begin(), ids.end());
+         EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+       },
+       "already used by another record"},
+      {"an id not yet handed out", [](json& j) { j["next_id"] = 2; },
+       [&ids_of](const Game& g) {
+         const std::vector<int> ids = ids_of(g);
+         EXPECT_EQ(g.next_id, *std::max_element(ids.begin(), ids.end()));
+       },
+       "next_id: 2"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Edited e(k.edit);
+    testing::internal::CaptureStderr();
+    const bool loaded = e.c.g.load_game();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(loaded) << err;
+    k.check(e.c.g);
+    EXPECT_NE(err.find(std::string("mended ")), std::string::npos) << err;
+    EXPECT_NE(err.find(k.said), std::string::npos) << err;
+    EXPECT_EQ(company_fault(e.c.g), std::nullopt);
+    EXPECT_FALSE(fs::exists(e.c.g.save_path + ".broken"));
+    EXPECT_EQ(test::read_text(e.c.g.save_path), e.text) << "the file waits for the next save";
+  }
+}
+
+// Sizes: a text longer than any the game makes is cut, at the start of a
+// character, and the company kept; a file, a list or a nest beyond any the
+// game writes is no company, refused before it costs more than its reading.
+TEST(SaveFile, HoldsTextsListsNestsAndTheFileWithinTheirLimits) {
+  const std::string hangul = "가";  // three bytes
+  std::string long_name;
+  while (long_name.size() < 60'000) long_name += hangul;
+  struct Mend {
+    const char* name;
+    std::function<void(json&)> edit;
+    std::function<void(const Game&)> check;
+  };
+  const std::vector<Mend> mends{
+      {"a driver's name of 60,000 bytes", [&](json& j) { j["drivers"][0]["name"] = long_name; },
+       [&](const Game& g) { EXPECT_EQ(g.drivers[0].name, long_name.substr(0, 999)); }},
+      {"a client's name and face",
+       [&](json& j) {
+         j["offers"][0]["client"]["name"] = long_name;
+         j["offers"][0]["client"]["face"]["hair"] = std::string(5000, 'x');
+       },
+       [&](const Game& g) {
+         EXPECT_EQ(g.offers[0].client.name.size(), 999u);
+         EXPECT_EQ(g.offers[0].client.face.hair, std::string(TEXT_MAX, 'x'));
+       }},
+      {"a log line", [](json& j) { j["logs"][0] = std::string(3000, 'y'); },
+       [](const Game& g) { EXPECT_EQ(g.logs[0], std::string(TEXT_MAX, 'y')); }},
+      {"weekdays outside the week and twice",
+       [](json& j) {
+         j["contracts"][0]["days"] = {3, 3, 9, -1, 0};
+       },
+       [](const Game& g) {
+         EXPECT_EQ(g.contracts[0].days, (std::vector<int>{3, 0}));
+       }},
+  };
+  for (const Mend& k : mends) {
+    SCOPED_TRACE(k.name);
+    Edited e(k.edit);
+    testing::internal::CaptureStderr();
+    const bool loaded = e.c.g.load_game();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(loaded) << err;
+    EXPECT_NE(err.find("mended "), std::string::npos);
+    k.check(e.c.g);
+    EXPECT_EQ(company_fault(e.c.g), std::nullopt);
+  }
+
+  struct Refusal {
+    const char* name;
+    std::function<void(std::string&)> edit;  // on the text of a sound file
+    const char* why;
+  };
+  const std::vector<Refusal> refusals{
+      {"a file past its size",
+       [](std::string& t) { t.insert(t.size() - 1, std::string(SAVE_MAX_BYTES, ' ')); },
+       "larger than"},
+      {"a list past its length",
+       [](std::string& t) {
+         std::string list = "[0";
+         for (size_t i = 0; i < SAVE_MAX_LIST; ++i) list += ",0";
+         t.insert(t.size() - 1, ",\"extra\":" + list + "]");
+       },
+       "more than 10000 entries"},
+      {"a nest past its depth inside a known record",
+       [](std::string& t) {
+         const std::string at = "\"candidates\":[";
+         t.insert(t.find(at) + at.size(), "{\"x\":" + std::string(SAVE_MAX_DEPTH, '[') +
+                                              std::string(SAVE_MAX_DEPTH, ']') + "},");
+       },
+       "nested deeper than 16"},
+  };
+  for (const Refusal& k : refusals) {
+    SCOPED_TRACE(k.name);
+    Edited e([](json&) {});
+    std::string text = e.text;
+    k.edit(text);
+    test::write_text(e.c.g.save_path, text);
+    testing::internal::CaptureStderr();
+    const bool loaded = e.c.g.load_game();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(err.find(k.why), std::string::npos) << err;
+    EXPECT_TRUE(fs::exists(e.c.g.save_path + ".broken"));
+  }
+  // Up to the limits a file is read: the deepest nest and the longest list.
+  Edited e([](json&) {});
+  std::string text = e.text;
+  std::string list = "[0";
+  for (size_t i = 1; i < SAVE_MAX_LIST; ++i) list += ",0";
+  text.insert(text.size() - 1, ",\"extra\":" + list +
+                                   "],\"deep\":" + std::string(SAVE_MAX_DEPTH - 1, '[') +
+                                   std::string(SAVE_MAX_DEPTH - 1, ']'));
+  test::write_text(e.c.g.save_path, text);
+  EXPECT_TRUE(e.c.g.load_game());
+}
+
+// What the game writes, it loads: grown companies, run for days so that every
+// kind of job and leg mark is in them, and the same at the largest values play
+// can reach, come back from their own text, and from their own file, the same.
+TEST(SaveFile, AnyCompanyTheGameWritesLoadsTheSame) {
+  auto extreme = [](Game& g) {
+    g.money = MONEY_MAX;
+    g.today_income = MONEY_MAX;
+    g.next_id = WHOLE_MAX;
+    g.reputation = 0.1 + 0.2;
+    for (Contract& c : g.contracts) c.pay = PAY_MAX;
+    for (Driver& d : g.drivers) d.fatigue = 100.0;
+    g.buses.front().km_today = 1e300;
+  };
+  struct Case {
+    const char* name;
+    uint64_t seed;
+    int minutes;
+    bool extremes;
+  };
+  for (const Case& k : std::vector<Case>{
+           {"grown, at the opening", 1, 0, false},
+           {"grown, mid-morning", 2, 3 * 60 + 17, false},
+           {"grown, three days on", 3, 3 * 1440 + 500, false},
+           {"grown, at the largest values", 4, 700, true},
+       }) {
+    SCOPED_TRACE(k.name);
+    test::ScratchDir dir;
+    std::ostringstream out;
+    Game g(dir.file("save.json"));
+    g.out = &out;
+    test::grow_company(g, k.seed);
+    for (int i = 0; i < k.minutes; ++i) g._step_minute();
+    if (k.extremes) extreme(g);
+    ASSERT_EQ(company_fault(g), std::nullopt);
+
+    const LoadedCompany again = read_company(company_text(g));
+    ASSERT_TRUE(again.company) << again.fault;
+    EXPECT_TRUE(again.mends.empty()) << again.mends.front();
+    EXPECT_TRUE(*again.company == static_cast<const CompanyState&>(g));
+
+    ASSERT_TRUE(g.save_game());
+    Game loaded(g.save_path);
+    loaded.out = &out;
+    ASSERT_TRUE(loaded.load_game());
+    // The load's own line, which pushed the oldest out of a full log.
+    CompanyState want = g;
+    if (want.logs.size() == static_cast<size_t>(Game::MAX_LOGS)) want.logs.erase(want.logs.begin());
+    loaded.logs.pop_back();
+    EXPECT_TRUE(static_cast<const CompanyState&>(loaded) == want);
+  }
+}
+
+// Play holds the balance and the pay where a save holds them, and below the
+// bounds changes nothing.
+TEST(SaveFile, PlayHoldsMoneyAndPayWithinWhatASaveHolds) {
+  struct Case {
+    int64_t pay;
+    int64_t renewed;
+  };
+  for (const Case& k : std::vector<Case>{{100'000, 110'000},
+                                         {909'090'000, 999'999'000},
+                                         {909'091'000, PAY_MAX},
+                                         {PAY_MAX, PAY_MAX}}) {
+    Company c;
+    Contract& old = c.contract({{"apt1", "co2", 480}}, -1, "commute", 20, k.pay);
+    old.end = 1;
+    c.g.minute = 1440;
+    c.g._end_day();
+    ASSERT_FALSE(c.g.offers.empty());
+    EXPECT_EQ(c.g.offers.front().pay, k.renewed) << k.pay;
+  }
+
+  test::ScratchDir dir;
+  Company c;
+  Bus& b = c.bus_with_driver("mid", "co2");
+  Contract& k = c.contract({{"apt1", "co2", 480}}, b.id, "commute", 20, PAY_MAX);
+  b.state = BusState::move;
+  b.job = Job{Phase::service, k.id, 0, 0};
+  c.g.money = MONEY_MAX - 5;
+  c.g._arrive(b);
+  EXPECT_EQ(c.g.money, MONEY_MAX);
+  c.g.save_path = dir.file("save.json");
+  ASSERT_TRUE(c.g.save_game());
+  Company again;
+  again.g.save_path = c.g.save_path;
+  ASSERT_TRUE(again.g.load_game());
+  EXPECT_EQ(again.g.money, MONEY_MAX);
+}
+
+// A sound file needs no mend and none is said.
+TEST(SaveFile, ASoundFileIsTakenWithoutAMend) {
+  Edited e([](json&) {});
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(e.c.g.load_game());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(SaveFile, FilesThatAreNoCompanyAreKeptAsBroken) {

@@ -13,8 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "company.h"
-#include "scratch.h"
 #include "disk_faults.h"
+#include "scratch.h"
 
 namespace nw::test {
 namespace {
@@ -348,18 +348,23 @@ TEST(Runner, TraceSettlesEachDayEndWithItsBooks) {
   EXPECT_EQ(o.out.find("day_settled"), std::string::npos) << "standard output stays as it was";
 }
 
-TEST(Runner, CheckFindsMoneyTheBooksDoNotExplain) {
+// Books that do not explain the money are the history, not the money: they
+// are opened anew as the company loads, and the check then holds them.
+TEST(Runner, BooksThatDoNotAddUpAreOpenedAnewFromTheMoney) {
   ScratchDir dir;
   const std::string save = hand_made_save(dir, [](Company& c) {
     c.g.ledger.opening = c.g.money - 1;  // a won that came from nowhere
   });
   const Exited o = sim(dir, {"--save", save, "--check", "--days", "1"});
-  EXPECT_EQ(o.status, 3);
-  EXPECT_NE(o.err.find("the money 10000000 is not the day's opening 9999999"), std::string::npos)
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.err.find("mended company ledger: the money 10000000 is not the day's opening 9999999"),
+            std::string::npos)
       << o.err;
 }
 
-TEST(Runner, CheckStopsAtTheFirstBrokenInvariant) {
+// A value the rules forbid is mended as the company loads and named on
+// standard error; the check then holds through the day.
+TEST(Runner, ALoadedCompanyIsMendedBeforeTheCheck) {
   ScratchDir dir;
   const std::string save = hand_made_save(dir, [](Company& c) {
     c.g.day = 5;
@@ -368,15 +373,11 @@ TEST(Runner, CheckStopsAtTheFirstBrokenInvariant) {
     c.g.drivers[0].fatigue = 150;
   });
   const Exited o = sim(dir, {"--save", save, "--check", "--days", "1"});
-  EXPECT_EQ(o.status, 3);
-  EXPECT_NE(o.err.find("fatigue"), std::string::npos) << o.err;
-  EXPECT_NE(o.err.find("day 5 at 10:00"), std::string::npos) << o.err;
-  EXPECT_EQ(o.out, "");
-
-  // Unchecked, the same company runs its day.
-  const Exited unchecked = sim(dir, {"--save", save, "--days", "1"});
-  EXPECT_EQ(unchecked.status, 0) << unchecked.err;
-  EXPECT_EQ(day_ends(lines_of(unchecked.out)).size(), 1u);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.err.find("mended driver"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("fatigue: 150 is outside 0 to 100, now 100"), std::string::npos) << o.err;
+  EXPECT_EQ(o.err.find("invariant broken"), std::string::npos) << o.err;
+  EXPECT_EQ(day_ends(lines_of(o.out)).size(), 1u);
 }
 
 TEST(Runner, BankruptcyGoesOnCountingDays) {

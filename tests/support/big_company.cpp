@@ -39,6 +39,9 @@ void grow_company(Game& g, uint64_t seed, BigCompanySize size) {
     g.offers.push_back(g._make_offer(g._pick(g.available_types())));
   }
   g.money = 80'000'000;
+  // Money set by hand has no postings behind it: the books begin at the next
+  // day end, as for a company saved before it kept any.
+  g.ledger = Ledger{};
   g.speed = 1;
 }
 

@@ -109,6 +109,7 @@ TEST(FleetPage, EachCardShowsItsBusEarningsAndTheTopTheFleetsYesterday) {
     a.earned_yesterday = 294'000;
     Contract& k = c.contract({{"apt1", "co2", 450}}, a.id, "commute", 20, 123'000);
     k.doing = {0};
+    a.state = BusState::move;  // carrying the leg's passengers
     a.job = Job{Phase::service, k.id, 0, 0};
     c.bus("mini").earned_yesterday = 6'000;
   });
