@@ -430,6 +430,7 @@ void MapView::paintEvent(QPaintEvent* e) {
     if (painted_ != now) update();
   }
   painted_ = now;
+  if (!exact_) Q_EMIT wants_frames();
 }
 
 }  // namespace nw::ui

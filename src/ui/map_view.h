@@ -51,6 +51,9 @@ class MapView : public QWidget {
   // asks for a redraw when what the map shows changed since it was last
   // drawn, or to draw sharp what it showed shifted or scaled while moving.
   void step_frame();
+  // A gesture has ended and the view still shows the kept picture shifted or
+  // scaled: a frame must come to draw it sharp.
+  bool settling() const { return !exact_ && !held(); }
   void set_scale(double s);
   double scale() const;
 
@@ -64,6 +67,8 @@ class MapView : public QWidget {
  signals:
   void bus_selected(int id);
   void district_tapped(const QString& district);
+  // A drawing left the view not sharp: frames must go on until it is.
+  void wants_frames();
 
  protected:
   bool event(QEvent* e) override;
