@@ -105,12 +105,13 @@ MainScreen::MainScreen(Game& g, QWidget* parent) : QWidget(parent), game(g) {
   _update_hud();
   _show_page(QStringLiteral("map"));
   // 10. The one question to the update site; its answer comes later. It is
-  // sent once the first frame is on the screen (or after a second at most):
-  // readying the network and its TLS library would otherwise hold up the
-  // game's first picture, and the game never waits for the answer anyway.
+  // sent a second after the first frame is on the screen (or three seconds
+  // after this, should no frame come): readying the network, its threads and
+  // its TLS library would otherwise take from the game's first seconds, and
+  // the game never waits for the answer anyway.
   update_checker = new UpdateChecker(this);
   connect(update_checker, &UpdateChecker::update_available, this, &MainScreen::_show_update);
-  QTimer::singleShot(1000, this, &MainScreen::_start_update_check);
+  QTimer::singleShot(3 * UPDATE_CHECK_DELAY_MS, this, &MainScreen::_start_update_check);
 
   frame_timer_.setTimerType(Qt::PreciseTimer);
   frame_timer_.setInterval(FRAME_MS);
@@ -463,7 +464,10 @@ void MainScreen::resizeEvent(QResizeEvent* event) {
 void MainScreen::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), C_BG);
-  if (!update_check_started_) QTimer::singleShot(0, this, &MainScreen::_start_update_check);
+  if (!update_check_timed_) {
+    update_check_timed_ = true;
+    QTimer::singleShot(UPDATE_CHECK_DELAY_MS, this, &MainScreen::_start_update_check);
+  }
 }
 
 void MainScreen::_start_update_check() {

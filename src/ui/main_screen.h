@@ -63,6 +63,8 @@ class MainScreen : public QWidget {
   // jump the company's clock.
   static constexpr double MAX_FRAME_DT = 0.25;
   static constexpr int FRAME_MS = 16;
+  // The update check waits this long after the first frame.
+  static constexpr int UPDATE_CHECK_DELAY_MS = 1000;
 #if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
   static constexpr bool IS_PHONE = true;
 #else
@@ -221,6 +223,7 @@ class MainScreen : public QWidget {
   bool hidden_ = false;
   bool closing_ = false;
   bool update_check_started_ = false;
+  bool update_check_timed_ = false;  // the first paint has set its timer
   int paused_speed_ = 1;
   int changed_id_ = -1, ticked_id_ = -1, say_id_ = -1, toast_id_ = -1, notify_id_ = -1,
       log_id_ = -1;
