@@ -37,7 +37,7 @@ bench: build
 	build/bin/nuriwheel-bench-ui --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	build/bin/nuriwheel-bench-map --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	build/bin/nuriwheel-bench-process build/bin/nuriwheel-first-frame build/bin/bare-first-frame \
-	  build/bin/nuriwheel-sim
+	  build/bin/nuriwheel-sim build/bin/nuriwheel-cpu-share
 
 FUZZ_SECONDS ?= 60
 

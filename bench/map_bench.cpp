@@ -1,7 +1,8 @@
 // What the city map costs in a frame for the grown company at a phone's full
 // size: a frame with the camera still, frames while it pans and while it
 // zooms, and a scripted five seconds of a player panning and pinching the map
-// with their fingers, timed frame by frame. Then the memory the map keeps.
+// with their fingers, timed frame by frame, on the map alone and on the whole
+// main screen. Then the memory the map keeps.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,14 +14,17 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "big_company.h"
 #include "budget.h"
 #include "fonts.h"
 #include "game.h"
+#include "main_screen.h"
 #include "map_layers.h"
 #include "map_painter.h"
 #include "map_view.h"
@@ -112,12 +116,59 @@ QPoint finger(int id, QPoint mid, double d) {
   return mid + QPoint(static_cast<int>(std::lround(id == 0 ? -d / 2 : d / 2)), 0);
 }
 
-// Five seconds at 60 frames a second on a shown map of 1080 × 1920 while the
-// clock runs (the buses glide between minutes), starting fitted to the six
-// districts: a pinch in, a rest, a one-finger drag, a rest, a pinch that
-// spreads and then closes past where it began, a rest, a diagonal drag. Each
-// frame is the input of that frame, the map's frame step and the drawing it
-// asks for.
+// Five seconds at 60 frames a second at 1080 × 1920 while the clock runs (the
+// buses glide between minutes), starting fitted to the six districts: a pinch
+// in, a rest, a one-finger drag, a rest, a pinch that spreads and then closes
+// past where it began, a rest, a diagonal drag. Each frame is the input of that
+// frame, `step(f)` of the frame and the drawing it asks for. The fingers go to
+// `view`, the map, and the 95th percentile and worst frames to the counters.
+template <typename Step>
+void pan_and_pinch(benchmark::State& state, nw::ui::MapView& view, Step step) {
+  const QPoint mid(view.width() / 2, view.height() / 2);
+  QPoint pointer = mid;
+  const auto pinch = [&](int f, int from, int to, auto distance) {
+    auto touch = QTest::touchEvent(&view, touch_device());
+    const double d = distance(static_cast<double>(f - from) / (to - from));
+    if (f == from) {
+      touch.press(0, finger(0, mid, d)).press(1, finger(1, mid, d));
+    } else if (f == to) {
+      touch.release(0, finger(0, mid, d)).release(1, finger(1, mid, d));
+    } else {
+      touch.move(0, finger(0, mid, d)).move(1, finger(1, mid, d));
+    }
+  };
+  const auto drag = [&](int f, int from, int to, QPoint step_by) {
+    if (f == from) {
+      pointer = mid;
+      QTest::mousePress(&view, Qt::LeftButton, {}, pointer);
+    } else if (f == to) {
+      QTest::mouseRelease(&view, Qt::LeftButton, {}, pointer);
+    } else {
+      pointer += step_by;
+      QTest::mouseMove(&view, pointer);
+    }
+  };
+  std::vector<double> ms;
+  for (int f = 0; f < 300; ++f) {
+    const auto start = std::chrono::steady_clock::now();
+    if (f <= 40) pinch(f, 0, 40, [](double t) { return 150 + 225 * t; });
+    if (f >= 60 && f <= 120) drag(f, 60, 120, {8, 5});
+    if (f >= 150 && f <= 220) {
+      pinch(f, 150, 220, [](double t) { return 300 + 150 * std::sin(t * 3.5); });
+    }
+    if (f >= 240 && f <= 299) drag(f, 240, 299, {-7, -9});
+    step(f);
+    QCoreApplication::processEvents();
+    ms.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
+  state.counters["worst_ms"] = ms.back();
+}
+
+// The map on its own, its buses placed by the frame's fraction of a minute.
 void BM_MapPanAndPinch(benchmark::State& state) {
   auto g = grown(true);
   for (auto _ : state) {
@@ -126,52 +177,40 @@ void BM_MapPanAndPinch(benchmark::State& state) {
     view.show();
     view.step_frame();
     QCoreApplication::processEvents();
-    const QPoint mid(540, 960);
-    QPoint pointer = mid;
-    const auto pinch = [&](int f, int from, int to, auto distance) {
-      auto touch = QTest::touchEvent(&view, touch_device());
-      const double d = distance(static_cast<double>(f - from) / (to - from));
-      if (f == from) {
-        touch.press(0, finger(0, mid, d)).press(1, finger(1, mid, d));
-      } else if (f == to) {
-        touch.release(0, finger(0, mid, d)).release(1, finger(1, mid, d));
-      } else {
-        touch.move(0, finger(0, mid, d)).move(1, finger(1, mid, d));
-      }
-    };
-    const auto drag = [&](int f, int from, int to, QPoint step) {
-      if (f == from) {
-        pointer = mid;
-        QTest::mousePress(&view, Qt::LeftButton, {}, pointer);
-      } else if (f == to) {
-        QTest::mouseRelease(&view, Qt::LeftButton, {}, pointer);
-      } else {
-        pointer += step;
-        QTest::mouseMove(&view, pointer);
-      }
-    };
-    std::vector<double> ms;
-    for (int f = 0; f < 300; ++f) {
-      const auto start = std::chrono::steady_clock::now();
+    pan_and_pinch(state, view, [&](int f) {
       g->frac = (f % 60) / 60.0;
-      if (f <= 40) pinch(f, 0, 40, [](double t) { return 150 + 225 * t; });
-      if (f >= 60 && f <= 120) drag(f, 60, 120, {8, 5});
-      if (f >= 150 && f <= 220) {
-        pinch(f, 150, 220, [](double t) { return 300 + 150 * std::sin(t * 3.5); });
-      }
-      if (f >= 240 && f <= 299) drag(f, 240, 299, {-7, -9});
       view.step_frame();
-      QCoreApplication::processEvents();
-      ms.push_back(
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-              .count());
-    }
-    std::sort(ms.begin(), ms.end());
-    state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
-    state.counters["worst_ms"] = ms.back();
+    });
   }
 }
 BENCHMARK(BM_MapPanAndPinch)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The whole main screen over the saved grown company, its own frames running
+// the clock at 1x: the status bar, the side panel and the map together.
+void BM_ScreenPanAndPinch(benchmark::State& state) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("nuriwheel-bench-" + std::to_string(QCoreApplication::applicationPid()));
+  std::filesystem::create_directories(dir);
+  const std::string save = (dir / "save.json").string();
+  {
+    auto g = grown(true);
+    g->save_path = save;
+    g->save_game();
+  }
+  for (auto _ : state) {
+    nw::Game g(save);
+    std::ostringstream sink;
+    g.out = &sink;
+    nw::ui::MainScreen screen(g);
+    screen.resize(1080, 1920);
+    screen.show();
+    screen.step_frame(0.0);
+    QCoreApplication::processEvents();
+    pan_and_pinch(state, *screen.map_view, [&](int) { screen.step_frame(1.0 / 60); });
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ScreenPanAndPinch)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The bytes the map keeps for a view of this size: its picture at rest, and
 // after a pinch out has shown the small picture of the whole world.
@@ -223,7 +262,11 @@ int main(int argc, char** argv) {
        {"BM_MapPaintWhilePinching", "the same while the camera zooms", 0.12 * FRAME_MS, true},
        {"BM_MapPanAndPinch", "5 s of panning and pinching, 95th percentile frame", 0.12 * FRAME_MS,
         true, "p95_ms"},
-       {"BM_MapPanAndPinch", "5 s of panning and pinching, worst frame", FRAME_MS, true, "worst_ms"}});
+       {"BM_MapPanAndPinch", "5 s of panning and pinching, worst frame", FRAME_MS, true, "worst_ms"},
+       {"BM_ScreenPanAndPinch", "the main screen, 5 s of panning and pinching, 95th pct.",
+        0.12 * FRAME_MS, true, "p95_ms"},
+       {"BM_ScreenPanAndPinch", "the main screen, 5 s of panning and pinching, worst", FRAME_MS,
+        true, "worst_ms"}});
   print_kept({1080, 1920});
   print_kept({1920, 1080});
   std::printf("%-58s %7.2f MB  (shared by every map)\n", "the place names' pictures",

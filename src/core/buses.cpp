@@ -24,29 +24,37 @@ const Leg* leg_of(const Contract& c, int li) {
 }  // namespace
 
 void Game::_step_bus(Bus& b) {
-  Driver* d = driver_of(b);
   switch (b.state) {
     case BusState::idle: {
-      if (!d) return;
-      const auto nl = _next_leg(b);
-      if (nl) {
-        const int eta = est_minutes(b.loc, nl->from);
-        if (minute < nl->time - eta - SET_OUT_EARLY) return;  // waits where it stands
-        if (Contract* c = contract_by_id(nl->cid)) c->doing.push_back(nl->li);
-        b.job = Job::for_leg(nl->cid, nl->li);
-        if (b.loc == nl->from) {
-          b.target = nl->from;
+      // Most buses of a company wait most minutes: they are told apart by
+      // their timetable alone, before the driver is looked up.
+      if (b.driver_id < 0) return;
+      const TodaySchedule::Slot* next = _next_slot(b);
+      const Leg* leg = next ? &_slot_contract(*next)->legs[static_cast<size_t>(next->li)] : nullptr;
+      if (leg) {
+        const int eta = est_minutes(b.loc, leg->from);
+        if (minute < leg->time - eta - SET_OUT_EARLY) return;  // waits where it stands
+      } else if (is_depot(b.loc)) {
+        return;
+      }
+      if (!driver_of(b)) return;
+      if (leg) {
+        const int cid = next->cid, li = next->li;
+        if (Contract* c = contract_by_id(cid)) c->doing.push_back(li);
+        b.job = Job::for_leg(cid, li);
+        if (b.loc == leg->from) {
+          b.target = leg->from;
           _arrive(b);
         } else {
-          _start_move(b, nl->from);
+          _start_move(b, leg->from);
         }
-      } else if (!is_depot(b.loc)) {
+      } else {
         b.job = Job::return_trip();
         _start_move(b, nearest_depot(b.loc));
       }
       return;
     }
-    case BusState::move: _advance(b, d); return;
+    case BusState::move: _advance(b, driver_of(b)); return;
     case BusState::board: {
       if (minute < b.wait_until) return;
       const Contract* c = contract_by_id(b.job.cid);

@@ -34,12 +34,13 @@ bool Game::_is_quiet() const {
   for (const Bus& b : buses) {
     if (b.state != BusState::idle) return false;
     if (b.driver_id < 0) continue;
-    const auto nl = _next_leg(b);
-    if (!nl) {
+    const TodaySchedule::Slot* s = _next_slot(b);
+    if (!s) {
       if (!is_depot(b.loc)) return false;
       continue;
     }
-    if (nl->time - est_minutes(b.loc, nl->from) - SET_OUT_EARLY - minute < 30) return false;
+    const Leg& l = _slot_contract(*s)->legs[static_cast<size_t>(s->li)];
+    if (l.time - est_minutes(b.loc, l.from) - SET_OUT_EARLY - minute < 30) return false;
   }
   return true;
 }

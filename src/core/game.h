@@ -109,6 +109,9 @@ class Game : public CompanyState {
   int est_minutes(std::string_view a, std::string_view b) const;
   std::vector<TimetableEntry> legs_for(const Bus& bus, int d) const;
   std::optional<TimetableEntry> _next_leg(const Bus& bus) const;
+  // The same leg as it stands in today's index, without copying its places;
+  // nullptr when the bus has nothing left today. Valid until the contracts change.
+  const TodaySchedule::Slot* _next_slot(const Bus& bus) const;
   std::optional<NextRun> next_run(const Bus& bus) const;
   std::string when_text(int d, int t) const;
   void add_log(const std::string& message);

@@ -219,14 +219,21 @@ const Contract* Game::_slot_contract(const TodaySchedule::Slot& s) const {
   return const_cast<Game*>(this)->_slot_contract(s);
 }
 
-std::optional<TimetableEntry> Game::_next_leg(const Bus& bus) const {
+const TodaySchedule::Slot* Game::_next_slot(const Bus& bus) const {
   for (const TodaySchedule::Slot& s : _today().for_bus(bus.id)) {
     const Contract* c = _slot_contract(s);
     if (!c || c->bus_id != bus.id || c->marked(s.li)) continue;
-    const Leg& l = c->legs[static_cast<size_t>(s.li)];
-    return TimetableEntry{c->id, s.li, l.time, l.from, l.to, c->pax};
+    return &s;
   }
-  return std::nullopt;
+  return nullptr;
+}
+
+std::optional<TimetableEntry> Game::_next_leg(const Bus& bus) const {
+  const TodaySchedule::Slot* s = _next_slot(bus);
+  if (!s) return std::nullopt;
+  const Contract* c = _slot_contract(*s);
+  const Leg& l = c->legs[static_cast<size_t>(s->li)];
+  return TimetableEntry{c->id, s->li, l.time, l.from, l.to, c->pax};
 }
 
 std::optional<NextRun> Game::next_run(const Bus& bus) const {

@@ -38,6 +38,9 @@ class DialogueBox : public QWidget {
 
   // The per-frame step, with the elapsed seconds.
   void step_frame(double dt);
+  // Whether its frames change anything: shown, it types, pulses its hint or
+  // counts down its cooldown; hidden, it waits for lines.
+  bool animating() const { return !isHidden(); }
 
   // One layout pixel in logical pixels (the owner's scale; 1 on its own).
   void set_scale(double s);

@@ -80,10 +80,15 @@ MainScreen::MainScreen(Game& g, QWidget* parent) : QWidget(parent), game(g) {
   _on_resized();
   // 4. The game's events, before `start` so its first `changed` and the
   // opening talk arrive here.
-  changed_id_ = game.changed.connect([this] { _mark_dirty(); });
+  changed_id_ = game.changed.connect([this] {
+    _mark_dirty();
+    wake_frames();
+  });
   ticked_id_ = game.ticked.connect([this] { _update_hud(); });
-  say_id_ =
-      game.say.connect([this](const std::vector<DialogueLine>& lines) { dialog->push(lines); });
+  say_id_ = game.say.connect([this](const std::vector<DialogueLine>& lines) {
+    dialog->push(lines);
+    wake_frames();
+  });
   toast_id_ = game.toast.connect([this](const std::string& text) { _toast(qs(text)); });
   notify_id_ = game.notify.connect([this](const DialogueLine& line) { _notice(line); });
   // 5. Load or set up the company.
@@ -93,24 +98,28 @@ MainScreen::MainScreen(Game& g, QWidget* parent) : QWidget(parent), game(g) {
   const size_t n = game.logs.size();
   for (size_t i = n > LOG_REPLAY ? n - LOG_REPLAY : 0; i < n; ++i)
     map_side->_on_log(qs(game.logs[i]));
-  log_id_ =
-      game.log_added.connect([this](const std::string& text) { map_side->_on_log(qs(text)); });
+  log_id_ = game.log_added.connect([this](const std::string& text) {
+    map_side->_on_log(qs(text));
+    wake_frames();
+  });
   // 8.–9.
   _update_hud();
   _show_page(QStringLiteral("map"));
   // 10. The one question to the update site; its answer comes later. It is
-  // sent once the first frame is on the screen (or after a second at most):
-  // readying the network and its TLS library would otherwise hold up the
-  // game's first picture, and the game never waits for the answer anyway.
+  // sent a second after the first frame is on the screen (or three seconds
+  // after this, should no frame come): readying the network, its threads and
+  // its TLS library would otherwise take from the game's first seconds, and
+  // the game never waits for the answer anyway.
   update_checker = new UpdateChecker(this);
   connect(update_checker, &UpdateChecker::update_available, this, &MainScreen::_show_update);
-  QTimer::singleShot(1000, this, &MainScreen::_start_update_check);
+  QTimer::singleShot(3 * UPDATE_CHECK_DELAY_MS, this, &MainScreen::_start_update_check);
 
   frame_timer_.setTimerType(Qt::PreciseTimer);
   frame_timer_.setInterval(FRAME_MS);
   connect(&frame_timer_, &QTimer::timeout, this, &MainScreen::_frame);
   connect(qApp, &QGuiApplication::applicationStateChanged, this, &MainScreen::on_application_state);
   connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { save_now(); });
+  qApp->installEventFilter(this);
 }
 
 MainScreen::~MainScreen() {
@@ -154,7 +163,7 @@ void MainScreen::stop_frames() {
 }
 
 bool MainScreen::frames_running() const {
-  return frame_timer_.isActive();
+  return frames_wanted_ && !suspended_;
 }
 
 void MainScreen::_frame() {
@@ -163,6 +172,42 @@ void MainScreen::_frame() {
   last_ns_ = now;
   last_frame_dt = std::clamp(dt, 0.0, MAX_FRAME_DT);
   step_frame(last_frame_dt);
+  if (!_animating()) frame_timer_.stop();
+}
+
+bool MainScreen::_animating() const {
+  const bool clock_runs = game.started && !game.dialog_open && game.speed > 0;
+  return clock_runs || dialog->animating() || _toast_t > 0 || !notices_.empty() || _dirty ||
+         map_view->settling();
+}
+
+void MainScreen::wake_frames() {
+  if (!frames_running() || frame_timer_.isActive()) return;
+  last_ns_ = clock_ns();
+  frame_timer_.start();
+}
+
+bool MainScreen::frames_asleep() const {
+  return frames_running() && !frame_timer_.isActive();
+}
+
+bool MainScreen::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::Wheel:
+    case QEvent::NativeGesture:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: wake_frames(); break;
+    default: break;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void MainScreen::on_application_state(Qt::ApplicationState state) {
@@ -391,6 +436,7 @@ QWidget* MainScreen::_build_map_page() {
   // Their sizes come from the shares alone (3.2 : 1 or 1.15 : 1).
   map_view->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   connect(map_view, &MapView::bus_selected, this, [this](int) { map_side->_update_bus_info(); });
+  connect(map_view, &MapView::wants_frames, this, &MainScreen::wake_frames);
   connect(map_view, &MapView::district_tapped, this,
           [this](const QString& d) { staff_page->_ask_unlock(d); });
 
@@ -416,12 +462,16 @@ ListPage* MainScreen::list_page(const QString& name) const {
 void MainScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   _on_resized();
+  wake_frames();
 }
 
 void MainScreen::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), C_BG);
-  if (!update_check_started_) QTimer::singleShot(0, this, &MainScreen::_start_update_check);
+  if (!update_check_timed_) {
+    update_check_timed_ = true;
+    QTimer::singleShot(UPDATE_CHECK_DELAY_MS, this, &MainScreen::_start_update_check);
+  }
 }
 
 void MainScreen::_start_update_check() {
@@ -510,6 +560,7 @@ void MainScreen::_show_page(const QString& name) {
   if (!pages.contains(name)) return;
   current = name;
   page_area_->setCurrentWidget(pages[name]);
+  wake_frames();
   for (auto it = tab_buttons.begin(); it != tab_buttons.end(); ++it) {
     const Look look = box(it.key() == name ? C_ACCENT : C_SECONDARY, 12, 12);
     it.value()->set_look(Button::normal, look);
@@ -541,6 +592,7 @@ void MainScreen::_set_speed(int i) {
   i = std::clamp(i, 0, 3);
   game.set_speed(i < 3 ? i : 4);
   _update_hud();
+  wake_frames();
 }
 
 // ---- toast, notices, log ----
@@ -551,6 +603,7 @@ void MainScreen::_toast(const QString& text) {
   toast_label->set_opacity(1.0);
   _place_layers();
   toast_label->show();
+  wake_frames();
 }
 
 void MainScreen::_notice(const DialogueLine& line) {
@@ -572,6 +625,7 @@ void MainScreen::_notice(const DialogueLine& line) {
   notice_box->addWidget(card);
   card->show();
   notices_.push_back(Notice{card, 0.0, false, {}});
+  wake_frames();
   while (notices_.size() > static_cast<size_t>(NOTICE_MAX)) {
     // The oldest goes at once, without its fade; the others keep their time.
     if (notices_.front().card) destroy_now(notice_box, notices_.front().card);
@@ -630,6 +684,7 @@ void MainScreen::_show_update(const UpdateInfo& info) {
       update_cancel_text(),
       [this, info] { open_update(info, [this](const QString& t) { _toast(t); }); },
       QSizeF(640, 320));
+  wake_frames();
 }
 
 }  // namespace nw::ui

@@ -63,6 +63,8 @@ class MainScreen : public QWidget {
   // jump the company's clock.
   static constexpr double MAX_FRAME_DT = 0.25;
   static constexpr int FRAME_MS = 16;
+  // The update check waits this long after the first frame.
+  static constexpr int UPDATE_CHECK_DELAY_MS = 1000;
 #if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
   static constexpr bool IS_PHONE = true;
 #else
@@ -89,7 +91,19 @@ class MainScreen : public QWidget {
   // simulated.
   void start_frames();
   void stop_frames();
+  // The frame loop is on: started and the screen in sight. It may be asleep.
   bool frames_running() const;
+  // With the clock standing and nothing moving on the screen the loop sleeps:
+  // no timer, no frame, no paint, until something can change what it shows.
+  bool frames_asleep() const;
+  // Anything that may change the picture calls this: input, the game's
+  // events, a resize, a new page. The first frame after it counts its own
+  // time from here, as the clock stood while asleep.
+  void wake_frames();
+  // Whether the next frame has anything to move: the clock runs, or the
+  // dialogue box, the toast, a notice card, a pending rebuild or the map's
+  // redraw after a gesture still animates.
+  bool _animating() const;
   // The timer's handler: elapsed time since the last frame, capped at
   // MAX_FRAME_DT, into step_frame.
   void _frame();
@@ -166,6 +180,8 @@ class MainScreen : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // Input anywhere in the application wakes the frames.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   // A window minimised or hidden stops the frames as a paused phone does.
   void changeEvent(QEvent* event) override;
@@ -209,6 +225,7 @@ class MainScreen : public QWidget {
   bool hidden_ = false;
   bool closing_ = false;
   bool update_check_started_ = false;
+  bool update_check_timed_ = false;  // the first paint has set its timer
   int paused_speed_ = 1;
   int changed_id_ = -1, ticked_id_ = -1, say_id_ = -1, toast_id_ = -1, notify_id_ = -1,
       log_id_ = -1;

@@ -79,7 +79,7 @@ qsizetype MapLayers::kept_bytes() const {
 }
 
 void MapLayers::paint(QPainter& p, const Game& g, const MapCamera& cam, int selected,
-                      bool moving) {
+                      bool moving, const std::vector<QRectF>* within) {
   exact_ = true;
   if (!cam.draws()) return;
   const QTransform device = p.deviceTransform();
@@ -139,7 +139,7 @@ void MapLayers::paint(QPainter& p, const Game& g, const MapCamera& cam, int sele
     // On the way the route may lie over the places it passes.
     painter_.route(p, g, cam, selected);
   }
-  painter_.buses(p, g, cam, selected);
+  painter_.buses(p, g, cam, selected, within);
   p.restore();
 }
 

@@ -35,8 +35,11 @@ class MapLayers {
   // Paints the city as MapPainter::paint does. While `moving` (the camera is
   // on its way somewhere), the frame may show the kept picture shifted to the
   // nearest device pixel or scaled; a frame that is not moving always shows
-  // exactly what a straight drawing shows.
-  void paint(QPainter& p, const Game& g, const MapCamera& cam, int selected, bool moving);
+  // exactly what a straight drawing shows. With `within` (layout px) the
+  // painter is clipped to those rectangles and buses wholly outside them are
+  // left out.
+  void paint(QPainter& p, const Game& g, const MapCamera& cam, int selected, bool moving,
+             const std::vector<QRectF>* within = nullptr);
   // The last paint showed exactly what a straight drawing shows.
   bool exact() const { return exact_; }
   // The bytes of the images kept between frames (the names' pictures, which

@@ -487,33 +487,71 @@ void MapPainter::places(QPainter& p, const MapCamera& v, const PlaceSet& which) 
   }
 }
 
-void MapPainter::buses(QPainter& p, const Game& g, const MapCamera& v, int selected) const {
+const BusMarks& BusMarks::of(std::optional<BusMarks>& kept, double zoom) {
+  if (!kept || kept->zoom != zoom) kept.emplace(zoom);
+  return *kept;
+}
+
+BusMarks::BusMarks(double z)
+    : zoom(z),
+      bw(std::max(14.0, z * 1.1)),
+      bh(bw * 0.64),
+      radius(whole(bw * 0.14)),
+      inner_radius(std::max(0.0, radius - 2)),
+      font(game_font(whole(std::max(10.0, bw * 0.38)))),
+      fm(font),
+      overhang_(std::max({0.0, -fm.minLeftBearing(), -fm.minRightBearing()})) {}
+
+double BusMarks::advance(int num) const {
+  auto it = advances_.find(num);
+  if (it == advances_.end()) {
+    it = advances_.emplace(num, fm.horizontalAdvance(QString::number(num))).first;
+  }
+  return it->second;
+}
+
+QRectF BusMarks::reach(QPointF at, int num) const {
+  const QRectF halo(at - QPointF(bw / 2 + 4, bh / 2 + 4), QSizeF(bw + 8, bh + 8));
+  const double r = bw * 0.16;
+  const QPointF dot = at + QPointF(bw * 0.55, -bh * 0.55);
+  const QRectF dot_box(dot - QPointF(r, r), QSizeF(2 * r, 2 * r));
+  const double half = advance(num) / 2 + overhang_;
+  const double baseline = at.y() + bh * 0.42;
+  const QRectF glyphs(QPointF(at.x() - half, baseline - fm.ascent()),
+                      QPointF(at.x() + half, baseline + fm.descent()));
+  // A pixel and a half beyond, for the soft edges at any device scale.
+  return (halo | dot_box | glyphs).adjusted(-1.5, -1.5, 1.5, 1.5);
+}
+
+void MapPainter::buses(QPainter& p, const Game& g, const MapCamera& v, int selected,
+                       const std::vector<QRectF>* within) const {
   const Palette& c = palette();
-  const double z = v.zoom;
-  const double bw = std::max(14.0, z * 1.1);
-  const double bh = bw * 0.64;
-  const double radius = whole(bw * 0.14);
-  const double inner_radius = std::max(0.0, radius - 2);
-  const int fs = whole(std::max(10.0, bw * 0.38));
-  const QFont font = game_font(fs);
-  const QFontMetricsF fm(font);
-  p.setFont(font);
+  const BusMarks& m = BusMarks::of(marks_, v.zoom);
+  const double bw = m.bw, bh = m.bh;
+  p.setFont(m.font);
   for (const Bus& bus : g.buses) {
     const QPointF at = v.to_screen(shown_pos(bus, g.frac));
+    if (within) {
+      const QRectF reach = m.reach(at, bus.num);
+      if (std::none_of(within->begin(), within->end(),
+                       [&](const QRectF& r) { return r.intersects(reach); })) {
+        continue;
+      }
+    }
     const QRectF body(at - QPointF(bw / 2, bh / 2), QSizeF(bw, bh));
     if (bus.id == selected) p.fillRect(body.adjusted(-4, -4, 4, 4), c.halo);
     // A box with a 2 px white border on its inside edge: the white outer
     // shape, then the fill inset by the border with its corners eased to match.
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
-    p.drawRoundedRect(body, radius, radius);
+    p.drawRoundedRect(body, m.radius, m.radius);
     p.setBrush(bus_color(bus));
-    p.drawRoundedRect(body.adjusted(2, 2, -2, -2), inner_radius, inner_radius);
+    p.drawRoundedRect(body.adjusted(2, 2, -2, -2), m.inner_radius, m.inner_radius);
     p.fillRect(QRectF(body.topLeft() + QPointF(bw * 0.12, bh * 0.18), QSizeF(bw * 0.76, bh * 0.3)),
                c.window_strip);
     const QString num = QString::number(bus.num);
     p.setPen(Qt::white);
-    p.drawText(at + QPointF(-fm.horizontalAdvance(num) / 2, bh * 0.42), num);
+    p.drawText(at + QPointF(-m.advance(bus.num) / 2, bh * 0.42), num);
     if (bus.state == BusState::board) {
       p.setPen(Qt::NoPen);
       p.setBrush(c.boarding);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QImage>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPoint>
 #include <QPolygonF>
@@ -14,6 +16,8 @@
 #include <cstdint>
 #include <list>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "data.h"
 #include "map_camera.h"
@@ -75,6 +79,30 @@ class NameImages {
   std::list<Set> sets_;
 };
 
+// A bus's mark at a zoom: its sizes, its number's font, and the layout px a
+// mark may touch, so that a frame can redraw only where a bus was and is.
+class BusMarks {
+ public:
+  explicit BusMarks(double zoom);
+  // The marks for `zoom` in `kept`, made again only when the zoom changed:
+  // a bus's number is then measured once for the zoom, not every frame.
+  static const BusMarks& of(std::optional<BusMarks>& kept, double zoom);
+
+  // Everything a mark at `at` with this number may touch, its halo, its
+  // boarding dot and its soft edge included.
+  QRectF reach(QPointF at, int num) const;
+  // The width of a bus's number as it is written.
+  double advance(int num) const;
+
+  double zoom, bw, bh, radius, inner_radius;
+  QFont font;
+  QFontMetricsF fm;
+
+ private:
+  double overhang_;  // the most a glyph reaches beyond its advance
+  mutable std::unordered_map<int, double> advances_;
+};
+
 // The passes of the drawing, in layout pixels through a camera: the painter
 // must already map layout pixels onto its device. Each pass leaves out what
 // lies wholly outside the area it is asked to cover, so that a part of the
@@ -97,7 +125,9 @@ class MapPainter {
   void route(QPainter& p, const Game& g, const MapCamera& cam, int selected) const;
   // The given places, in catalogue order, with their names from zoom 16 on.
   void places(QPainter& p, const MapCamera& cam, const PlaceSet& which);
-  void buses(QPainter& p, const Game& g, const MapCamera& cam, int selected) const;
+  // The buses; with `within` (layout px) only those that reach into it.
+  void buses(QPainter& p, const Game& g, const MapCamera& cam, int selected,
+             const std::vector<QRectF>* within = nullptr) const;
 
   // Whether a place lies in an open district.
   static bool is_open_place(size_t place, const OpenDistricts& open);
@@ -118,6 +148,7 @@ class MapPainter {
 
  private:
   NameImages* names_;
+  mutable std::optional<BusMarks> marks_;
 };
 
 // One straight drawing with nothing kept afterwards.

@@ -228,7 +228,62 @@ void MapView::step_frame() {
   // While nothing the map shows changes (the clock stands, no finger moves)
   // nothing is drawn. A picture shown shifted or scaled while the camera moved
   // is drawn sharp once the gesture has let go.
-  if (!painted_ || *painted_ != shown() || (!exact_ && !held())) update();
+  if (!painted_ || (!exact_ && !held())) {
+    update();
+    return;
+  }
+  const Shown now = shown();
+  if (*painted_ != now) update_changed(now);
+}
+
+void MapView::update_changed(const Shown& now, const QRegion& drawn) {
+  // Gliding buses on a still camera touch a few small patches of the view:
+  // those alone are drawn again, from the kept picture.
+  const auto areas = painted_ && exact_ ? changed_areas(*painted_, now) : std::nullopt;
+  const QRegion rest = (areas ? logical_region(*areas) : QRegion(rect())) - drawn;
+  if (!rest.isEmpty()) update(rest);
+}
+
+std::optional<std::vector<QRectF>> MapView::changed_areas(const Shown& was,
+                                                           const Shown& now) const {
+  if (was.camera != now.camera || was.scale != now.scale || was.size != now.size ||
+      was.selected != now.selected || was.open != now.open ||
+      was.buses.size() != now.buses.size()) {
+    return std::nullopt;
+  }
+  std::vector<QRectF> out;
+  const BusMarks& marks = BusMarks::of(marks_, now.camera.zoom);
+  for (size_t i = 0; i < now.buses.size(); ++i) {
+    const BusMark &a = was.buses[i], &b = now.buses[i];
+    if (a == b) continue;
+    if (a.id != b.id) return std::nullopt;
+    out.push_back(marks.reach(now.camera.to_screen(a.at), a.num));
+    out.push_back(marks.reach(now.camera.to_screen(b.at), b.num));
+  }
+  // A segment of the route that is in one drawing and not the other, with
+  // half the line's width, its round joins and its soft edge around it.
+  const auto segments_not_in = [&out](const QPolygonF& from, const QPolygonF& other) {
+    for (qsizetype i = 1; i < from.size(); ++i) {
+      bool kept = false;
+      for (qsizetype j = 1; j < other.size() && !kept; ++j) {
+        kept = from[i - 1] == other[j - 1] && from[i] == other[j];
+      }
+      if (!kept) {
+        out.push_back(QRectF(from[i - 1], from[i]).normalized().adjusted(-4, -4, 4, 4));
+      }
+    }
+  };
+  segments_not_in(was.route, now.route);
+  segments_not_in(now.route, was.route);
+  return out;
+}
+
+QRegion MapView::logical_region(const std::vector<QRectF>& areas) const {
+  QRegion r;
+  for (const QRectF& a : areas) {
+    r += QRectF(a.topLeft() * scale_, a.size() * scale_).toAlignedRect().adjusted(-1, -1, 1, 1);
+  }
+  return r & rect();
 }
 
 MapView::Shown MapView::shown() const {
@@ -416,20 +471,31 @@ void MapView::paintEvent(QPaintEvent* e) {
   // on, is on its way: the kept picture may be shown shifted or scaled.
   const bool moving = held() || !painted_ || painted_->camera != now.camera ||
                       painted_->scale != now.scale;
+  const bool whole = (visibleRegion() - e->region()).isEmpty();
+  // A part of the view: the buses outside it are not drawn at all.
+  std::vector<QRectF> within;
+  if (!whole) {
+    for (const QRect& r : e->region()) {
+      within.push_back(QRectF(QPointF(r.topLeft()) / scale_, QSizeF(r.size()) / scale_));
+    }
+  }
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.scale(scale_, scale_);
-  layers_.paint(p, game_, now.camera, selected, moving);
+  layers_.paint(p, game_, now.camera, selected, moving, whole ? nullptr : &within);
   p.end();
-  if ((visibleRegion() - e->region()).isEmpty()) {
+  if (whole) {
     exact_ = layers_.exact();
+    painted_ = now;
   } else {
-    // Something above the map asked for a part of it. If the map had changed
-    // since its last drawing, the rest of it must catch up.
+    // A part of the map was drawn, for its own change or for something above
+    // it. If the map had changed since its last drawing, the rest of what
+    // changed must catch up.
+    if (painted_ != now) update_changed(now, e->region());
     exact_ = exact_ && layers_.exact();
-    if (painted_ != now) update();
+    painted_ = now;
   }
-  painted_ = now;
+  if (!exact_) Q_EMIT wants_frames();
 }
 
 }  // namespace nw::ui

@@ -5,6 +5,7 @@
 
 #include <QPointF>
 #include <QPolygonF>
+#include <QRegion>
 #include <QSizeF>
 #include <QWidget>
 #include <array>
@@ -51,6 +52,9 @@ class MapView : public QWidget {
   // asks for a redraw when what the map shows changed since it was last
   // drawn, or to draw sharp what it showed shifted or scaled while moving.
   void step_frame();
+  // A gesture has ended and the view still shows the kept picture shifted or
+  // scaled: a frame must come to draw it sharp.
+  bool settling() const { return !exact_ && !held(); }
   void set_scale(double s);
   double scale() const;
 
@@ -64,6 +68,8 @@ class MapView : public QWidget {
  signals:
   void bus_selected(int id);
   void district_tapped(const QString& district);
+  // A drawing left the view not sharp: frames must go on until it is.
+  void wants_frames();
 
  protected:
   bool event(QEvent* e) override;
@@ -107,6 +113,16 @@ class MapView : public QWidget {
     bool operator==(const Shown&) const = default;
   };
   Shown shown() const;
+  // The layout px whose pixels differ between two drawings of the same
+  // camera, selection and districts: where each bus that changed was and is,
+  // and the route's segments that changed. None when the whole view differs.
+  std::optional<std::vector<QRectF>> changed_areas(const Shown& was, const Shown& now) const;
+  // Those layout px as whole logical pixels of the control.
+  QRegion logical_region(const std::vector<QRectF>& areas) const;
+  // Asks for a drawing of what changed since the last one, but for what is
+  // `drawn` already: only the areas that changed when the view was exact,
+  // else all of it.
+  void update_changed(const Shown& now, const QRegion& drawn = {});
 
   const Game& game_;
   double scale_ = 1.0;
@@ -123,6 +139,7 @@ class MapView : public QWidget {
   MapLayers layers_;
   std::optional<Shown> painted_;  // what the last drawing showed
   bool exact_ = true;             // the view shows what a straight drawing would
+  mutable std::optional<BusMarks> marks_;  // for the areas the buses touch
 };
 
 }  // namespace nw::ui

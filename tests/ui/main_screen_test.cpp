@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -660,5 +661,121 @@ TEST(MainScreenDialogs, ADialogDoesNotStopTheClock) {
                          QStringLiteral("확인"), QString(), nullptr);
   const int minute = s.game->minute;
   s.w->step_frame(0.25);
+  EXPECT_GT(s.game->minute, minute);
+}
+
+// ---- the frame loop at rest ----
+
+namespace {
+
+// Counts the paint events every widget of the application receives.
+struct PaintCount : QObject {
+  int paints = 0;
+  PaintCount() { qApp->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// A screen whose frames run on a clock the test moves: every turn of the
+// event loop moves it by a frame's time.
+struct TimedScreen : Screen {
+  qint64 now = 1'000'000'000;
+  TimedScreen() : Screen({540, 960}, [](nw::test::Company& c) { c.bus_with_driver(); }) {
+    w->clock_ns = [this] { return now; };
+    w->start_frames();
+  }
+  // Runs the event loop until the frames sleep and the drawings they asked
+  // for, which may ask for more frames, are done; false when they never are.
+  bool settles() {
+    return QTest::qWaitFor(
+        [this] {
+          now += 16'000'000;
+          if (!w->frames_asleep()) return false;
+          QCoreApplication::processEvents();
+          return w->frames_asleep();
+        },
+        10000);
+  }
+};
+
+}  // namespace
+
+TEST(MainScreenFrames, PausedWithNothingMovingTheScreenIsNeverDrawnUntilSomethingChanges) {
+  TimedScreen s;
+  s.key(Qt::Key_1);  // the clock stops
+  ASSERT_TRUE(s.settles());
+  ASSERT_TRUE(s.w->frames_running());
+
+  PaintCount count;
+  const int minute = s.game->minute;
+  for (int i = 0; i < 10; ++i) {
+    s.now += 1'000'000'000;
+    QTest::qWait(20);
+  }
+  EXPECT_EQ(count.paints, 0);
+  EXPECT_TRUE(s.w->frames_asleep());
+  EXPECT_EQ(s.game->minute, minute);
+
+  // Everything that may change the picture wakes the frames, whether it comes
+  // from the player or from the company; once drawn, they sleep again.
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+  };
+  const std::vector<Case> cases{
+      {"a tap on the bus",
+       [&] {
+         nw::ui::MapView& map = *s.w->map_view;
+         const QPointF at = map.to_screen(map._bus_pos(s.game->buses.front())) * map.scale();
+         QTest::mouseClick(s.window(), Qt::LeftButton, {}, map.mapTo(s.w.get(), at.toPoint()));
+       }},
+      {"a wheel on the map",
+       [&] {
+         QWheelEvent wheel(QPointF(100, 100), s.w->map_view->mapToGlobal(QPointF(100, 100)),
+                           QPoint(), QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+         QApplication::sendEvent(s.w->map_view, &wheel);
+       }},
+      {"money changed by the company",
+       [&] {
+         s.game->money += 12345;
+         s.game->changed.emit();
+       }},
+      {"a toast", [&] { s.game->toast.emit("잔액이 부족합니다"); }},
+      {"a notice", [&] { s.game->notify.emit(s.game->manager_line("normal", "사장님!")); }},
+      {"a line of talk", [&] { s.game->say.emit({s.game->manager_line("normal", "안녕하세요")}); }},
+      {"a resize", [&] { s.w->resize(600, 960); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    count.paints = 0;
+    c.act();
+    EXPECT_FALSE(s.w->frames_asleep());
+    // The talk waits for its taps; the clock stands under it all along.
+    for (int taps = 0; s.w->dialog->is_showing() && taps < 10; ++taps) s.click(s.w->dialog);
+    EXPECT_TRUE(s.settles());
+    EXPECT_GT(count.paints, 0);
+    EXPECT_EQ(s.game->minute, minute);
+  }
+}
+
+TEST(MainScreenFrames, TheFirstFrameAfterASleepCountsFromTheWakeAndARunningClockNeverSleeps) {
+  TimedScreen s;
+  s.key(Qt::Key_1);
+  ASSERT_TRUE(s.settles());
+  s.now += 60'000'000'000;  // a minute asleep
+  s.key(Qt::Key_2);         // 1배
+  s.now += 16'000'000;
+  s.w->_frame();
+  EXPECT_DOUBLE_EQ(s.w->last_frame_dt, 0.016);
+
+  const int minute = s.game->minute;
+  EXPECT_FALSE(QTest::qWaitFor(
+      [&] {
+        s.now += 100'000'000;
+        return s.w->frames_asleep();
+      },
+      300));
   EXPECT_GT(s.game->minute, minute);
 }

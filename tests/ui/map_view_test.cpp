@@ -3,17 +3,22 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QNativeGestureEvent>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QPointingDevice>
+#include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "company.h"
 #include "data.h"
 #include "game.h"
+#include "map_painter.h"
 #include "map_view.h"
 
 namespace {
@@ -508,6 +513,120 @@ TEST_F(MapViewTest, AFrameDrawsOnlyWhenWhatTheMapShowsChanged) {
     // frame after; then nothing more.
     frame(*view, counter);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(*view, counter), 0);
+  }
+}
+
+// Where the view was drawn, frame by frame.
+struct PaintRegions : QObject {
+  QRegion drawn;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) drawn += static_cast<QPaintEvent*>(e)->region();
+    return false;
+  }
+};
+
+// The view's pixels as the window shows them, every earlier drawing included.
+QImage on_screen(MapView& view) {
+  return view.screen()->grabWindow(view.winId()).toImage().convertToFormat(
+      QImage::Format_ARGB32_Premultiplied);
+}
+
+// The first pixel where two pictures differ, or none.
+std::optional<QPoint> first_difference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return QPoint(-1, -1);
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if (a.pixel(x, y) != b.pixel(x, y)) return QPoint(x, y);
+    }
+  }
+  return std::nullopt;
+}
+
+TEST_F(MapViewTest, GlidingBusesRedrawOnlyTheirOwnPatchesAndLookAsAWholeDrawing) {
+  struct Case {
+    const char* what;
+    double scale;
+    double zoom;  // 0: fitted
+    QPointF center;
+  };
+  const Case cases[] = {
+      {"fitted", 1.0, 0, {}},
+      {"close on the route", 1.0, 57.3, {10.3, 11.7}},
+      {"at 1.5, fitted", 1.5, 0, {}},
+      {"at 0.75, a corner", 0.75, 44.4, {4, 4}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    c.g.buses.clear();
+    c.g.unlocked = {"d1", "d2"};
+    c.g.frac = 0.0;
+    // The selected bus drives its route through places; others cross each
+    // other, board, stand or have three-digit numbers.
+    nw::Bus& lead = c.bus_with_driver("mid");
+    lead.prev = {5, 17};
+    lead.pos = {7, 15};
+    lead.state = nw::BusState::move;
+    lead.wps = {{9, 16}, {10, 10}, {13, 6}, {24, 4}};
+    const int lead_id = lead.id;
+    const struct {
+      const char* model;
+      nw::Point from, to;
+      nw::BusState state;
+    } others[] = {{"mini", {9, 9}, {11, 10}, nw::BusState::move},
+                  {"large", {11, 10}, {9, 9}, nw::BusState::move},
+                  {"mini", {10, 11}, {10, 11}, nw::BusState::board},
+                  {"large", {14, 5}, {15, 7}, nw::BusState::broken},
+                  {"mid", {12, 12}, {12, 12}, nw::BusState::idle}};
+    for (const auto& o : others) {
+      nw::Bus& b = c.bus_with_driver(o.model);
+      b.prev = o.from;
+      b.pos = o.to;
+      b.state = o.state;
+    }
+    c.g.buses.back().num = 117;
+    make(700, 500, k.scale);
+    for (QAbstractButton* b : view->findChildren<QAbstractButton*>()) b->hide();
+    view->selected = lead_id;
+    if (k.zoom > 0) camera(k.zoom, k.center);
+    PaintCounter counter;
+    view->installEventFilter(&counter);
+    for (int i = 0; i < 3; ++i) frame(*view, counter);
+    ASSERT_EQ(frame(*view, counter), 0);
+    const QImage before = on_screen(*view);
+    const auto whole_drawing = [&] {
+      QImage whole(before.size(), QImage::Format_ARGB32_Premultiplied);
+      whole.fill(Qt::magenta);
+      QPainter p(&whole);
+      p.scale(k.scale * view->devicePixelRatioF(), k.scale * view->devicePixelRatioF());
+      nw::ui::paint_map(p, c.g, view->camera(), view->selected);
+      return whole;
+    };
+
+    PaintRegions regions;
+    view->installEventFilter(&regions);
+    for (int f = 0; f < 14; ++f) {
+      SCOPED_TRACE(::testing::Message() << "frame " << f);
+      c.g.frac += 0.09;
+      if (f == 8) {
+        // A minute ends: the lead reaches its next waypoint and the route
+        // loses the corner there.
+        nw::Bus& b = *c.g.bus_by_id(lead_id);
+        b.prev = b.pos;
+        b.pos = b.wps.front();
+        b.wps.erase(b.wps.begin());
+        c.g.frac = 0.0;
+      }
+      regions.drawn = {};
+      frame(*view, counter);
+      // Each frame draws some of the view, never all of it.
+      EXPECT_FALSE(regions.drawn.isEmpty());
+      EXPECT_FALSE((QRegion(view->rect()) - regions.drawn).isEmpty());
+      // What the frames left on the screen is what one drawing of it all gives.
+      const std::optional<QPoint> at = first_difference(on_screen(*view), whole_drawing());
+      EXPECT_FALSE(at) << "differs at (" << at->x() << ", " << at->y() << ")";
+    }
+    // The buses did move on the screen.
+    EXPECT_TRUE(first_difference(before, on_screen(*view)));
   }
 }
 
