@@ -89,7 +89,7 @@ void PanelShadow::paint(QPainter& p, QPoint panel_at) const {
     p.drawImage(at, panel_shadow(panel_, radius_, spread_));
     return;
   }
-  const int mid = c;  // the small picture's middle row and column
+  const int mid = c;                    // the small picture's middle row and column
   const int last = small_.width() - c;  // where its far corners start
   // Columns and rows of the whole shadow: its near corners, the stretched
   // middle, its far corners.

@@ -27,13 +27,13 @@ struct Case {
   int spread;
 };
 const Case CASES[] = {
-    {{508, 220}, 18, 8},      // the dialogue box on a narrow phone
-    {{1016, 440}, 36, 16},    // the same at twice the scale
-    {{741, 305}, 27, 12},     // at 1.5
-    {{300, 120}, 9, 4},       // at half scale
-    {{120, 90}, 18, 8},       // barely more than its corners
-    {{40, 30}, 18, 8},        // smaller than its corners: drawn whole
-    {{500, 200}, 0.75, 1},    // the least spread
+    {{508, 220}, 18, 8},    // the dialogue box on a narrow phone
+    {{1016, 440}, 36, 16},  // the same at twice the scale
+    {{741, 305}, 27, 12},   // at 1.5
+    {{300, 120}, 9, 4},     // at half scale
+    {{120, 90}, 18, 8},     // barely more than its corners
+    {{40, 30}, 18, 8},      // smaller than its corners: drawn whole
+    {{500, 200}, 0.75, 1},  // the least spread
 };
 
 TEST(PanelShadowTest, DrawsThePixelsOfTheWholePanelsShadow) {
@@ -66,15 +66,17 @@ TEST(PanelShadowTest, FollowsAResizeAndKeepsOnlyItsCorners) {
     SCOPED_TRACE(::testing::Message() << panel.width() << "x" << panel.height());
     shadow.set(panel, 18, 8);
     EXPECT_EQ(shadow.kept_bytes(), kept);
-    const QImage want = drawn(
-        [&](QPainter& p) { p.drawImage(QPoint(7, 5), nw::ui::panel_shadow(panel, 18, 8)); },
-        panel, 8);
+    const QImage want =
+        drawn([&](QPainter& p) { p.drawImage(QPoint(7, 5), nw::ui::panel_shadow(panel, 18, 8)); },
+              panel, 8);
     EXPECT_EQ(drawn([&](QPainter& p) { shadow.paint(p, {15, 13}); }, panel, 8), want);
   }
   // New corners make a new picture.
   shadow.set({508, 220}, 27, 12);
   const QImage want = drawn(
-      [&](QPainter& p) { p.drawImage(QPoint(7, 5), nw::ui::panel_shadow({508, 220}, 27, 12)); },
+      [&](QPainter& p) {
+        p.drawImage(QPoint(7, 5), nw::ui::panel_shadow({508, 220}, 27, 12));
+      },
       {508, 220}, 12);
   EXPECT_EQ(drawn([&](QPainter& p) { shadow.paint(p, {19, 17}); }, {508, 220}, 12), want);
 }
