@@ -4,7 +4,6 @@
 
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
-#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
@@ -13,6 +12,7 @@
 #include <cmath>
 
 #include "fonts.h"
+#include "panel_shadow.h"
 #include "portrait.h"
 #include "theme.h"
 #include "ui_text.h"
@@ -33,41 +33,6 @@ constexpr double BORDER = 3.0;
 constexpr double RADIUS = 18.0;
 constexpr double SHADOW = 8.0;
 constexpr double COOLDOWN = 0.3;
-
-// Two box-blur passes over the alpha of a black image: close enough to a
-// Gaussian for a soft shadow, and done only when the panel's size changes.
-void blur_alpha(QImage& img, int radius) {
-  if (radius < 1) return;
-  const int w = img.width();
-  const int h = img.height();
-  std::vector<int> line(static_cast<size_t>(std::max(w, h)));
-  auto pass = [&](int count, int len, auto at) {
-    for (int k = 0; k < count; ++k) {
-      for (int i = 0; i < len; ++i) line[static_cast<size_t>(i)] = qAlpha(*at(k, i));
-      int sum = 0;
-      for (int i = -radius; i <= radius; ++i) {
-        if (i >= 0 && i < len) sum += line[static_cast<size_t>(i)];
-      }
-      for (int i = 0; i < len; ++i) {
-        const int a = sum / (2 * radius + 1);
-        *at(k, i) = qRgba(0, 0, 0, a);  // premultiplied black
-        const int out = i - radius;
-        const int in = i + radius + 1;
-        if (out >= 0) sum -= line[static_cast<size_t>(out)];
-        if (in < len) sum += line[static_cast<size_t>(in)];
-      }
-    }
-  };
-  // Straight into the pixels: asking the image for a line per pixel costs more
-  // than the blur itself.
-  uchar* const bits = img.bits();
-  const qsizetype stride = img.bytesPerLine();
-  auto px = [&](int x, int y) { return reinterpret_cast<QRgb*>(bits + y * stride) + x; };
-  for (int n = 0; n < 2; ++n) {
-    pass(h, w, [&](int y, int x) { return px(x, y); });
-    pass(w, h, [&](int x, int y) { return px(x, y); });
-  }
-}
 
 }  // namespace
 
@@ -316,7 +281,10 @@ class Dim : public QWidget {
     if (r == panel_ && scale == scale_) return;
     panel_ = r;
     scale_ = scale;
-    shadow_ = QImage();
+    if (!r.isEmpty()) {
+      shadow_.set(r.size(), RADIUS * scale,
+                  std::max(1, static_cast<int>(std::lround(SHADOW * scale))));
+    }
     update();
   }
 
@@ -325,30 +293,13 @@ class Dim : public QWidget {
     QPainter p(this);
     p.fillRect(rect(), QColor::fromRgbF(0, 0, 0, 0.25f));
     if (panel_.isEmpty()) return;
-    const int spread = std::max(1, static_cast<int>(std::lround(SHADOW * scale_)));
-    if (shadow_.isNull()) shadow_ = make_shadow(spread);
-    p.drawImage(panel_.topLeft() - QPoint(spread, spread), shadow_);
+    shadow_.paint(p, panel_.topLeft());
   }
 
  private:
-  QImage make_shadow(int spread) const {
-    QImage img(panel_.size() + QSize(2 * spread, 2 * spread), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    {
-      QPainter p(&img);
-      p.setRenderHint(QPainter::Antialiasing);
-      p.setPen(Qt::NoPen);
-      p.setBrush(QColor::fromRgbF(0, 0, 0, 0.3f));
-      const double r = RADIUS * scale_;
-      p.drawRoundedRect(QRectF(QPointF(spread, spread), QSizeF(panel_.size())), r, r);
-    }
-    blur_alpha(img, std::max(1, spread / 2));
-    return img;
-  }
-
   QRect panel_;
   double scale_ = 1.0;
-  QImage shadow_;
+  PanelShadow shadow_;
 };
 
 }  // namespace dialogue_parts

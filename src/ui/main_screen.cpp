@@ -326,13 +326,7 @@ void MainScreen::_build() {
   col->addWidget(hud_);
   page_area_ = new QStackedWidget(column_);
   pages[QStringLiteral("map")] = _build_map_page();
-  contracts_page = new ContractsPage(game, make);
-  _add_list_page(QStringLiteral("contracts"), contracts_page);
-  fleet_page = new FleetPage(game, make);
-  _add_list_page(QStringLiteral("fleet"), fleet_page);
-  staff_page = new StaffPage(game, make, [this](const QString& t) { _toast(t); });
-  _add_list_page(QStringLiteral("staff"), staff_page);
-  for (const Tab& t : TABS) page_area_->addWidget(pages[QString::fromUtf8(t.page)]);
+  page_area_->addWidget(pages[QStringLiteral("map")]);
   col->addWidget(page_area_, 1);
   col->addWidget(_build_tabs());
 
@@ -438,7 +432,7 @@ QWidget* MainScreen::_build_map_page() {
   connect(map_view, &MapView::bus_selected, this, [this](int) { map_side->_update_bus_info(); });
   connect(map_view, &MapView::wants_frames, this, &MainScreen::wake_frames);
   connect(map_view, &MapView::district_tapped, this,
-          [this](const QString& d) { staff_page->_ask_unlock(d); });
+          [this](const QString& d) { staff_page()->_ask_unlock(d); });
 
   map_side = new MapSide(game, make, [this] { return map_view->selected; });
   map_side->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
@@ -450,7 +444,41 @@ QWidget* MainScreen::_build_map_page() {
 
 void MainScreen::_add_list_page(const QString& name, ListPage* page) {
   pages[name] = page;
-  list_margins.push_back(page->margin_holder());
+  page_area_->addWidget(page);
+  QWidget* holder = page->margin_holder();
+  list_margins.push_back(holder);
+  theme.set_margins(holder, QMarginsF(list_margin, 14, list_margin, 14));
+}
+
+ContractsPage* MainScreen::contracts_page() {
+  if (!contracts_page_) {
+    contracts_page_ = new ContractsPage(game, make);
+    _add_list_page(QStringLiteral("contracts"), contracts_page_);
+  }
+  return contracts_page_;
+}
+
+FleetPage* MainScreen::fleet_page() {
+  if (!fleet_page_) {
+    fleet_page_ = new FleetPage(game, make);
+    _add_list_page(QStringLiteral("fleet"), fleet_page_);
+  }
+  return fleet_page_;
+}
+
+StaffPage* MainScreen::staff_page() {
+  if (!staff_page_) {
+    staff_page_ = new StaffPage(game, make, [this](const QString& t) { _toast(t); });
+    _add_list_page(QStringLiteral("staff"), staff_page_);
+  }
+  return staff_page_;
+}
+
+QWidget* MainScreen::_page(const QString& name) {
+  if (name == QStringLiteral("contracts")) return contracts_page();
+  if (name == QStringLiteral("fleet")) return fleet_page();
+  if (name == QStringLiteral("staff")) return staff_page();
+  return pages.value(name);
 }
 
 ListPage* MainScreen::list_page(const QString& name) const {
@@ -557,9 +585,10 @@ void MainScreen::_refresh_lists() {
 }
 
 void MainScreen::_show_page(const QString& name) {
-  if (!pages.contains(name)) return;
+  QWidget* page = _page(name);
+  if (!page) return;
   current = name;
-  page_area_->setCurrentWidget(pages[name]);
+  page_area_->setCurrentWidget(page);
   wake_frames();
   for (auto it = tab_buttons.begin(); it != tab_buttons.end(); ++it) {
     const Look look = box(it.key() == name ? C_ACCENT : C_SECONDARY, 12, 12);

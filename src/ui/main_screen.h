@@ -135,10 +135,12 @@ class MainScreen : public QWidget {
   MapView* map_view = nullptr;
   QBoxLayout* map_box = nullptr;
   MapSide* map_side = nullptr;
-  ContractsPage* contracts_page = nullptr;
-  FleetPage* fleet_page = nullptr;
-  StaffPage* staff_page = nullptr;
-  // The margin holders of the three list pages.
+  // The three list pages. Each is built the first time it is shown or asked
+  // for, so that the start builds the map page alone.
+  ContractsPage* contracts_page();
+  FleetPage* fleet_page();
+  StaffPage* staff_page();
+  // The margin holders of the list pages built so far.
   QList<QWidget*> list_margins;
   bool landscape = false;
   QWidget* notice_area = nullptr;
@@ -173,7 +175,8 @@ class MainScreen : public QWidget {
   // Seconds each shown card has been up, in the same order.
   QList<double> notice_ages() const;
 
-  // The list page of this name ("contracts", "fleet", "staff"), or nullptr.
+  // The list page of this name ("contracts", "fleet", "staff") if it has
+  // been built, or nullptr.
   ListPage* list_page(const QString& name) const;
 
  protected:
@@ -202,6 +205,8 @@ class MainScreen : public QWidget {
   QWidget* _build_map_page();
   // Adds a list page to the page area under its name.
   void _add_list_page(const QString& name, ListPage* page);
+  // The page of this name, built now if it never was; nullptr for no page.
+  QWidget* _page(const QString& name);
   void _place_layers();
   void _step_notices(double dt);
   bool _rebuild_waits() const;
@@ -224,6 +229,9 @@ class MainScreen : public QWidget {
   bool minimised_ = false;
   bool hidden_ = false;
   bool closing_ = false;
+  ContractsPage* contracts_page_ = nullptr;
+  FleetPage* fleet_page_ = nullptr;
+  StaffPage* staff_page_ = nullptr;
   bool update_check_started_ = false;
   bool update_check_timed_ = false;  // the first paint has set its timer
   int paused_speed_ = 1;

@@ -78,8 +78,8 @@ qsizetype MapLayers::kept_bytes() const {
   return n;
 }
 
-void MapLayers::paint(QPainter& p, const Game& g, const MapCamera& cam, int selected,
-                      bool moving, const std::vector<QRectF>* within) {
+void MapLayers::paint(QPainter& p, const Game& g, const MapCamera& cam, int selected, bool moving,
+                      const std::vector<QRectF>* within) {
   exact_ = true;
   if (!cam.draws()) return;
   const QTransform device = p.deviceTransform();

@@ -2,9 +2,9 @@
 // its gestures, so that they can be painted, kept and timed on their own.
 #pragma once
 
-#include <QImage>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPoint>
 #include <QPolygonF>

@@ -245,7 +245,7 @@ void MapView::update_changed(const Shown& now, const QRegion& drawn) {
 }
 
 std::optional<std::vector<QRectF>> MapView::changed_areas(const Shown& was,
-                                                           const Shown& now) const {
+                                                          const Shown& now) const {
   if (was.camera != now.camera || was.scale != now.scale || was.size != now.size ||
       was.selected != now.selected || was.open != now.open ||
       was.buses.size() != now.buses.size()) {

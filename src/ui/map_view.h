@@ -139,7 +139,8 @@ class MapView : public QWidget {
   MapLayers layers_;
   std::optional<Shown> painted_;  // what the last drawing showed
   bool exact_ = true;             // the view shows what a straight drawing would
-  mutable std::optional<BusMarks> marks_;  // for the areas the buses touch
+  // The buses' marks, for the areas they touch.
+  mutable std::optional<BusMarks> marks_;
 };
 
 }  // namespace nw::ui

@@ -209,12 +209,12 @@ void shoot_pages(Screen& s, const Orientation& o, bool grown_company) {
 
   s.show("contracts");
   if (!s.game->offers.empty()) {
-    s.w->contracts_page->_show_offer_schedule(s.game->offers.front().id);
+    s.w->contracts_page()->_show_offer_schedule(s.game->offers.front().id);
     s.save("dialog_preview", o);
     s.close_dialogs();
   }
   if (!s.game->contracts.empty()) {
-    s.w->contracts_page->_ask_cancel(s.game->contracts.front().id);
+    s.w->contracts_page()->_ask_cancel(s.game->contracts.front().id);
     s.save("dialog_cancel", o);
     s.close_dialogs();
     s.scroll_to(QStringLiteral("진행 중인 계약"));
@@ -224,14 +224,14 @@ void shoot_pages(Screen& s, const Orientation& o, bool grown_company) {
   shoot_opened_list(s, "list_driver", o);
   s.show("staff");
   if (!grown_company) {
-    s.w->staff_page->_ask_unlock(QStringLiteral("d2"));  // can open
+    s.w->staff_page()->_ask_unlock(QStringLiteral("d2"));  // can open
     s.save("dialog_district_open", o);
     s.close_dialogs();
-    s.w->staff_page->_ask_unlock(QStringLiteral("d6"));  // reputation and money short
+    s.w->staff_page()->_ask_unlock(QStringLiteral("d6"));  // reputation and money short
     s.save("dialog_district_locked", o);
     s.close_dialogs();
   }
-  s.w->staff_page->_confirm_new_game();
+  s.w->staff_page()->_confirm_new_game();
   s.save("dialog_new_game", o);
   s.close_dialogs();
   s.w->_show_update({QStringLiteral("0.9.12"), QStringLiteral("https://example.invalid/a.apk"),
@@ -239,7 +239,7 @@ void shoot_pages(Screen& s, const Orientation& o, bool grown_company) {
                                     "지도에서 버스를 더 쉽게 고를 수 있어요.")});
   s.save("dialog_update", o);
   s.close_dialogs();
-  s.w->staff_page->_save_clicked();
+  s.w->staff_page()->_save_clicked();
   s.save("toast_saved", o);
   s.w->step_frame(10.0);
   shoot_long_line(s, o);
@@ -330,7 +330,7 @@ TEST(PagesShots, RebuildTimes) {
       report("contracts, an offer declined",
              median_rebuild(s, 9, [&s] { s.game->decline_offer(s.game->offers.front().id); }));
       int cards = 0;
-      const QVBoxLayout* list = s.w->contracts_page->contracts_box;
+      const QVBoxLayout* list = s.w->contracts_page()->contracts_box;
       for (int i = 0; i < list->count(); ++i)
         if (qobject_cast<nw::ui::Panel*>(list->itemAt(i)->widget())) ++cards;
       EXPECT_EQ(cards, static_cast<int>(s.game->offers.size() + s.game->contracts.size()));

@@ -194,8 +194,8 @@ TEST(ContractsPage, PeriodLinesAndRunCounts) {
     s.game->minute = c.minute;
     Contract record = c.make();
     (c.offer ? s.game->offers : s.game->contracts).push_back(record);
-    EXPECT_EQ(s.w->contracts_page->_schedule_text(record), c.text) << c.what;
-    EXPECT_EQ(s.w->contracts_page->_total_runs(record), c.runs) << c.what;
+    EXPECT_EQ(s.w->contracts_page()->_schedule_text(record), c.text) << c.what;
+    EXPECT_EQ(s.w->contracts_page()->_total_runs(record), c.runs) << c.what;
   }
 
   // The card shows both, the pay line with the whole term's pay.
@@ -324,7 +324,7 @@ TEST(ContractsPage, TheCancelDialogOfAStartedContract) {
   // A contract that is gone opens nothing.
   s.dialog()->close_dialog();
   s.settle();
-  s.w->contracts_page->_ask_cancel(9999);
+  s.w->contracts_page()->_ask_cancel(9999);
   EXPECT_EQ(s.dialog(), nullptr);
 }
 
@@ -474,9 +474,9 @@ TEST(ContractsPage, ThePreviewClashRule) {
       k.bus_id = bus.id;
       s.game->contracts.push_back(k);
     }
-    EXPECT_EQ(s.w->contracts_page->_preview_conflict(c.preview, bus), c.clash) << c.what;
+    EXPECT_EQ(s.w->contracts_page()->_preview_conflict(c.preview, bus), c.clash) << c.what;
   }
-  EXPECT_EQ(s.w->contracts_page->_preview_times(record(commute(), 1, 14)),
+  EXPECT_EQ(s.w->contracts_page()->_preview_times(record(commute(), 1, 14)),
             (QStringList{"07:30", "18:00"}));
 }
 
@@ -488,7 +488,7 @@ TEST(ContractsPage, DecliningAndAPreviewOfAnOfferThatIsGone) {
   EXPECT_TRUE(s.game->offers.empty());
   s.frame();
   EXPECT_EQ(cards(s.list()).size(), 0);
-  s.w->contracts_page->_show_offer_schedule(oid);
+  s.w->contracts_page()->_show_offer_schedule(oid);
   EXPECT_EQ(s.dialog(), nullptr);
 }
 

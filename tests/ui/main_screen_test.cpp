@@ -23,11 +23,13 @@
 #include "company.h"
 #include "data.h"
 #include "dialogue_box.h"
+#include "fleet_page.h"
 #include "list_page.h"
 #include "main_screen.h"
 #include "map_side.h"
 #include "map_view.h"
 #include "overlay_dialog.h"
+#include "staff_page.h"
 #include "update_checker.h"
 
 using nw::Game;
@@ -118,9 +120,12 @@ TEST(MainScreenStartUp, ANewGameEndsStartUpWithItsTalkQueuedOnTheMapPage) {
   EXPECT_TRUE(s.game->dialog_open);
   EXPECT_EQ(s.w->current, QStringLiteral("map"));
   EXPECT_EQ(s.w->pages[QStringLiteral("map")]->isVisible(), true);
+  // The other pages are built when first shown.
   for (const QString& p :
-       {QStringLiteral("contracts"), QStringLiteral("fleet"), QStringLiteral("staff")})
-    EXPECT_FALSE(s.w->pages[p]->isVisible()) << p.toStdString();
+       {QStringLiteral("contracts"), QStringLiteral("fleet"), QStringLiteral("staff")}) {
+    EXPECT_FALSE(s.w->pages.contains(p)) << p.toStdString();
+    EXPECT_EQ(s.w->list_page(p), nullptr) << p.toStdString();
+  }
   EXPECT_EQ(s.w->hud_time->text(), QStringLiteral("1일차 (월) 06:00"));
   EXPECT_EQ(s.w->hud_money->text(), QStringLiteral("10,000,000원"));
   EXPECT_EQ(s.w->hud_rep->text(), QStringLiteral("평판 50 · 버스 1 · 계약 0"));
@@ -130,6 +135,29 @@ TEST(MainScreenStartUp, ANewGameEndsStartUpWithItsTalkQueuedOnTheMapPage) {
             static_cast<qsizetype>(std::min<size_t>(s.game->logs.size(), 15)));
   // The start-up saved the new company.
   EXPECT_EQ(s.reload()->buses.size(), 1u);
+}
+
+TEST(MainScreenStartUp, APageIsBuiltOnceWhenFirstShownWithTheScreensMargins) {
+  Screen s({540, 960}, empty);
+  s.w->_show_page(QStringLiteral("fleet"));
+  QWidget* fleet = s.w->pages.value(QStringLiteral("fleet"));
+  ASSERT_NE(fleet, nullptr);
+  EXPECT_EQ(fleet, static_cast<QWidget*>(s.w->fleet_page()));
+  EXPECT_EQ(static_cast<QWidget*>(s.w->list_page(QStringLiteral("fleet"))), fleet);
+  EXPECT_TRUE(fleet->isVisible());
+  EXPECT_FALSE(s.w->pages[QStringLiteral("map")]->isVisible());
+  EXPECT_GT(s.w->fleet_page()->fleet_box->count(), 0);  // its rows, built as it was shown
+  EXPECT_FALSE(s.w->pages.contains(QStringLiteral("contracts")));
+  // Away and back: the same page, not a second one.
+  s.w->_show_page(QStringLiteral("map"));
+  s.w->_show_page(QStringLiteral("fleet"));
+  EXPECT_EQ(s.w->pages.value(QStringLiteral("fleet")), fleet);
+  EXPECT_EQ(static_cast<QWidget*>(s.w->fleet_page()), fleet);
+  // A page built before a resize follows it; one built after starts with it.
+  s.w->resize(1080, 1920);
+  ASSERT_EQ(s.w->list_margin, 90);
+  EXPECT_EQ(s.w->fleet_page()->margin_holder()->contentsMargins().left(), s.w->theme.ipx(90));
+  EXPECT_EQ(s.w->staff_page()->margin_holder()->contentsMargins().right(), s.w->theme.ipx(90));
 }
 
 TEST(MainScreenStartUp, TheUpdateDialogOpensAboveTheTalk) {
@@ -260,6 +288,10 @@ TEST(MainScreenLayout, MarginsAndInsetsInLayoutPixels) {
     EXPECT_EQ(s.w->list_margin, c.list) << c.size.width();
     EXPECT_DOUBLE_EQ(s.w->notice_inset, c.notice) << c.size.width();
     EXPECT_DOUBLE_EQ(s.w->dialogue_inset, c.dialogue) << c.size.width();
+    // Pages built at this size.
+    s.w->contracts_page();
+    s.w->staff_page();
+    ASSERT_EQ(s.w->list_margins.size(), 2);
     for (QWidget* holder : s.w->list_margins) {
       EXPECT_EQ(holder->contentsMargins().left(), s.w->theme.ipx(c.list));
       EXPECT_EQ(holder->contentsMargins().right(), s.w->theme.ipx(c.list));

@@ -3,8 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QNativeGestureEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPointingDevice>
 #include <QScreen>
 #include <QTest>
@@ -527,8 +527,10 @@ struct PaintRegions : QObject {
 
 // The view's pixels as the window shows them, every earlier drawing included.
 QImage on_screen(MapView& view) {
-  return view.screen()->grabWindow(view.winId()).toImage().convertToFormat(
-      QImage::Format_ARGB32_Premultiplied);
+  return view.screen()
+      ->grabWindow(view.winId())
+      .toImage()
+      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 // The first pixel where two pictures differ, or none.

@@ -213,9 +213,9 @@ struct PageScreen {
   std::string path() const { return dir.filePath(QStringLiteral("save.json")).toStdString(); }
 
   QVBoxLayout* box(const QString& page) const {
-    if (page == QStringLiteral("contracts")) return w->contracts_page->contracts_box;
-    if (page == QStringLiteral("fleet")) return w->fleet_page->fleet_box;
-    return w->staff_page->staff_box;
+    if (page == QStringLiteral("contracts")) return w->contracts_page()->contracts_box;
+    if (page == QStringLiteral("fleet")) return w->fleet_page()->fleet_box;
+    return w->staff_page()->staff_box;
   }
   QVBoxLayout* list() const { return box(w->current); }
   QWidget* page() const { return w->pages[w->current]; }

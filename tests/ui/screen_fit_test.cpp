@@ -228,25 +228,25 @@ TEST_P(ScreenFit, EveryPageAndDialogFits) {
 
   s.show("contracts");
   ASSERT_FALSE(g.offers.empty());
-  s.w->contracts_page->_show_offer_schedule(g.offers.front().id);
+  s.w->contracts_page()->_show_offer_schedule(g.offers.front().id);
   check_dialog(s, "the schedule preview");
   if (g.contracts.empty()) g.accept_offer(g.offers.front().id);
   s.show("contracts");
-  s.w->contracts_page->_ask_cancel(g.contracts.front().id);
+  s.w->contracts_page()->_ask_cancel(g.contracts.front().id);
   check_dialog(s, "the cancel confirmation");
-  check_opened_list(s, first_list(s.w->contracts_page), "a contract's bus list");
+  check_opened_list(s, first_list(s.w->contracts_page()), "a contract's bus list");
 
   s.show("fleet");
-  check_opened_list(s, first_list(s.w->fleet_page), "a bus's driver list");
+  check_opened_list(s, first_list(s.w->fleet_page()), "a bus's driver list");
 
   s.show("staff");
   if (c.company == Company::fresh) {
-    s.w->staff_page->_ask_unlock(QStringLiteral("d2"));
+    s.w->staff_page()->_ask_unlock(QStringLiteral("d2"));
     check_dialog(s, "the district dialog that opens an office");
-    s.w->staff_page->_ask_unlock(QStringLiteral("d6"));
+    s.w->staff_page()->_ask_unlock(QStringLiteral("d6"));
     check_dialog(s, "the district dialog that cannot open yet");
   }
-  s.w->staff_page->_confirm_new_game();
+  s.w->staff_page()->_confirm_new_game();
   check_dialog(s, "the new-game confirmation");
 
   s.w->_show_update({QStringLiteral("0.9.12"), QStringLiteral("https://example.invalid/a.apk"),
