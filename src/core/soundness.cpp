@@ -65,19 +65,19 @@ template <class P, class F>
 void person_texts(P& p, F each) {
   each(p.name, "name");
   if (p.art) each(*p.art, "art");
-  for (auto [t, key] :
-       {std::pair{&p.face.role, "face.role"}, std::pair{&p.face.skin, "face.skin"},
-        std::pair{&p.face.hair, "face.hair"}, std::pair{&p.face.shirt, "face.shirt"}}) {
-    if (*t) each(**t, key);
-  }
+  if (p.face.role) each(*p.face.role, "face.role");
+  if (p.face.skin) each(*p.face.skin, "face.skin");
+  if (p.face.hair) each(*p.face.hair, "face.hair");
+  if (p.face.shirt) each(*p.face.shirt, "face.shirt");
 }
 
 bool weekday_list(const std::vector<int>& days) {
-  for (size_t i = 0; i < days.size(); ++i) {
-    if (days[i] < 0 || days[i] > 6) return false;
-    if (std::find(days.begin(), days.begin() + static_cast<std::ptrdiff_t>(i), days[i]) !=
-        days.begin() + static_cast<std::ptrdiff_t>(i))
-      return false;
+  unsigned seen = 0;
+  for (int d : days) {
+    if (d < 0 || d > 6) return false;
+    const unsigned bit = 1u << d;
+    if (seen & bit) return false;
+    seen |= bit;
   }
   return true;
 }
