@@ -174,9 +174,11 @@ class Checker {
   }
 
  private:
+  // Out of line and by value: a check that passes keeps nothing of a report in
+  // its frame, which under the sanitizers would be guarded on every call.
   template <class... Args>
-  void fail(fmt::format_string<Args...> f, Args&&... args) {
-    if (!first_) first_ = fmt::format(f, std::forward<Args>(args)...);
+  [[gnu::noinline, gnu::cold]] void fail(fmt::format_string<Args...> f, Args... args) {
+    if (!first_) first_ = fmt::format(f, std::move(args)...);
   }
 
   // Sorted ids, so the cross references of a large company are looked up in
