@@ -13,14 +13,6 @@ namespace nw {
 
 namespace {
 
-template <class Table>
-auto find_key(const Table& table, std::string_view key) -> decltype(&table[0]) {
-  for (const auto& row : table) {
-    if (row.key == key) return &row;
-  }
-  return nullptr;
-}
-
 template <class Array>
 std::string_view pick(Rng& rng, const Array& a) {
   return a[static_cast<size_t>(rng.below(a.size()))];
@@ -32,9 +24,10 @@ constexpr Location NO_PLACE{"", "", "", 0, 0, 0, ""};
 
 namespace {
 
-// Every place key is told apart by its length with its first and last letters;
-// a table of those, made when the program is compiled, gives the row at once
-// (the clock looks places up for every bus in every minute), and a full
+// Every key of a catalogue is told apart by its length with its first and last
+// letters (the compiler checks it); a table of those, made when the program is
+// compiled, gives the row at once (the clock looks places up for every bus in
+// every minute, the runner's check every key of the company), and a full
 // comparison confirms it.
 constexpr size_t KEY_LEN = 16;
 constexpr size_t key_slot(std::string_view key) {
@@ -46,33 +39,46 @@ constexpr size_t key_slot(std::string_view key) {
   return (key.size() * 37 + letter(key.front())) * 37 + letter(key.back());
 }
 
-constexpr auto LOCATION_ROWS = [] {
-  std::array<int8_t, KEY_LEN * 37 * 37> rows{};
-  for (int8_t& r : rows) r = -1;
-  for (size_t i = 0; i < LOCATIONS.size(); ++i) {
-    rows[key_slot(LOCATIONS[i].key)] = static_cast<int8_t>(i);
+template <const auto& Table>
+struct KeyIndex {
+  static constexpr auto rows = [] {
+    std::array<int8_t, KEY_LEN * 37 * 37> r{};
+    for (int8_t& row : r) row = -1;
+    for (size_t i = 0; i < Table.size(); ++i) r[key_slot(Table[i].key)] = static_cast<int8_t>(i);
+    return r;
+  }();
+  static constexpr bool keys_apart = [] {
+    for (size_t i = 0; i < Table.size(); ++i) {
+      const std::string_view key = Table[i].key;
+      if (key.empty() || key.size() >= KEY_LEN) return false;
+      if (rows[key_slot(key)] != static_cast<int8_t>(i)) return false;
+    }
+    return Table.size() <= 127;
+  }();
+  static_assert(keys_apart, "two keys of a catalogue share a slot");
+
+  static auto find(std::string_view key) -> decltype(&Table[0]) {
+    if (key.empty() || key.size() >= KEY_LEN) return nullptr;
+    const int8_t row = rows[key_slot(key)];
+    if (row < 0) return nullptr;
+    const auto& r = Table[static_cast<size_t>(row)];
+    return r.key == key ? &r : nullptr;
   }
-  return rows;
-}();
+};
 
 }  // namespace
 
 const Location* find_loc(std::string_view key) {
-  if (key.empty() || key.size() >= KEY_LEN) return nullptr;
-  const int8_t row = LOCATION_ROWS[key_slot(key)];
-  if (row < 0) return nullptr;
-  const Location& l = LOCATIONS[static_cast<size_t>(row)];
-  return l.key == key ? &l : nullptr;
+  return KeyIndex<LOCATIONS>::find(key);
 }
-
 const District* find_district(std::string_view key) {
-  return find_key(DISTRICTS, key);
+  return KeyIndex<DISTRICTS>::find(key);
 }
 const BusModel* find_model(std::string_view key) {
-  return find_key(BUS_MODELS, key);
+  return KeyIndex<BUS_MODELS>::find(key);
 }
 const ContractType* find_type(std::string_view key) {
-  return find_key(CONTRACT_TYPES, key);
+  return KeyIndex<CONTRACT_TYPES>::find(key);
 }
 
 std::string_view kind_color(std::string_view kind) {

@@ -65,19 +65,19 @@ template <class P, class F>
 void person_texts(P& p, F each) {
   each(p.name, "name");
   if (p.art) each(*p.art, "art");
-  for (auto [t, key] :
-       {std::pair{&p.face.role, "face.role"}, std::pair{&p.face.skin, "face.skin"},
-        std::pair{&p.face.hair, "face.hair"}, std::pair{&p.face.shirt, "face.shirt"}}) {
-    if (*t) each(**t, key);
-  }
+  if (p.face.role) each(*p.face.role, "face.role");
+  if (p.face.skin) each(*p.face.skin, "face.skin");
+  if (p.face.hair) each(*p.face.hair, "face.hair");
+  if (p.face.shirt) each(*p.face.shirt, "face.shirt");
 }
 
 bool weekday_list(const std::vector<int>& days) {
-  for (size_t i = 0; i < days.size(); ++i) {
-    if (days[i] < 0 || days[i] > 6) return false;
-    if (std::find(days.begin(), days.begin() + static_cast<std::ptrdiff_t>(i), days[i]) !=
-        days.begin() + static_cast<std::ptrdiff_t>(i))
-      return false;
+  unsigned seen = 0;
+  for (int d : days) {
+    if (d < 0 || d > 6) return false;
+    const unsigned bit = 1u << d;
+    if (seen & bit) return false;
+    seen |= bit;
   }
   return true;
 }
@@ -96,12 +96,65 @@ const std::pair<int, Owner>* first_repeat(std::vector<std::pair<int, Owner>>& li
   return nullptr;
 }
 
+}  // namespace
+
+// What the checks sort and mark, kept between the checks of one company.
+struct SoundnessCheck::Lists {
+  std::vector<int> bus_ids, driver_ids;
+  std::vector<std::pair<int, const Contract*>> contracts;
+  std::vector<std::pair<int, int>> jobs;  // contract id, leg index of every bus's job
+  std::vector<int> values, sorted;        // the numbers one rule holds distinct
+  std::vector<uint32_t> marks;            // by value: the round that last saw it
+  uint32_t round = 0;
+
+  void clear() {
+    bus_ids.clear();
+    driver_ids.clear();
+    contracts.clear();
+    jobs.clear();
+  }
+
+  // Whether no number in `values` is there twice. Small numbers, as ids and
+  // fleet numbers are, are marked in a table by value (no sort, no clearing:
+  // a new round makes every old mark stale); others are sorted.
+  bool distinct() {
+    if (values.size() < 2) return true;
+    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+    const size_t dense = std::max<size_t>(size_t{1} << 20, 16 * values.size());
+    if (*lo >= 0 && static_cast<size_t>(*hi) < dense) {
+      if (marks.size() <= static_cast<size_t>(*hi)) marks.resize(static_cast<size_t>(*hi) + 1);
+      if (++round == 0) {
+        std::fill(marks.begin(), marks.end(), 0);
+        round = 1;
+      }
+      for (int v : values) {
+        uint32_t& m = marks[static_cast<size_t>(v)];
+        if (m == round) return false;
+        m = round;
+      }
+      return true;
+    }
+    sorted.assign(values.begin(), values.end());
+    std::sort(sorted.begin(), sorted.end());
+    return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+  }
+};
+
+namespace {
+
+// Sorted whole: pairs by both halves, so that equal firsts keep a fixed order.
+template <class List>
+void sort_unless_sorted(List& list) {
+  if (!std::is_sorted(list.begin(), list.end())) std::sort(list.begin(), list.end());
+}
+
 // Collects the first broken rule; later findings are dropped, so every check
-// can be written as a plain sequence. Texts are only built for a finding: the
-// runner checks after every minute of long runs.
+// can be written as a plain sequence, and a rule need not be looked at once a
+// finding is in. Texts are only built for a finding, and the lists are the
+// kept ones: the runner checks after every minute of long runs.
 class Checker {
  public:
-  explicit Checker(const CompanyState& g) : g_(g) {}
+  Checker(const CompanyState& g, SoundnessCheck::Lists& lists) : g_(g), l_(lists) {}
 
   std::optional<std::string> run() {
     index();
@@ -121,36 +174,44 @@ class Checker {
   }
 
  private:
+  // Out of line and by value: a check that passes keeps nothing of a report in
+  // its frame, which under the sanitizers would be guarded on every call.
   template <class... Args>
-  void fail(fmt::format_string<Args...> f, Args&&... args) {
-    if (!first_) first_ = fmt::format(f, std::forward<Args>(args)...);
+  [[gnu::noinline, gnu::cold]] void fail(fmt::format_string<Args...> f, Args... args) {
+    if (!first_) first_ = fmt::format(f, std::move(args)...);
   }
 
   // Sorted ids, so the cross references of a large company are looked up in
   // a few steps rather than by walking the lists for every record.
+  // The records mostly come in the order of their ids already: those lists
+  // are only walked, not sorted.
   void index() {
-    for (const Bus& b : g_.buses) bus_ids_.push_back(b.id);
-    for (const Driver& d : g_.drivers) driver_ids_.push_back(d.id);
-    for (const Contract& c : g_.contracts) contracts_.push_back({c.id, &c});
-    std::sort(bus_ids_.begin(), bus_ids_.end());
-    std::sort(driver_ids_.begin(), driver_ids_.end());
-    std::stable_sort(contracts_.begin(), contracts_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    l_.clear();
+    for (const Bus& b : g_.buses) l_.bus_ids.push_back(b.id);
+    for (const Driver& d : g_.drivers) l_.driver_ids.push_back(d.id);
+    for (const Contract& c : g_.contracts) l_.contracts.push_back({c.id, &c});
+    sort_unless_sorted(l_.bus_ids);
+    sort_unless_sorted(l_.driver_ids);
+    // Of two contracts with one id the first in the list, at the lower address,
+    // stays first.
+    sort_unless_sorted(l_.contracts);
     for (const Bus& b : g_.buses) {
-      if (b.job.has_cid()) jobs_.push_back({b.job.cid, b.job.li});
+      if (b.job.has_cid()) l_.jobs.push_back({b.job.cid, b.job.li});
     }
-    std::sort(jobs_.begin(), jobs_.end());
+    sort_unless_sorted(l_.jobs);
   }
 
-  bool has_bus(int id) const { return std::binary_search(bus_ids_.begin(), bus_ids_.end(), id); }
+  bool has_bus(int id) const {
+    return std::binary_search(l_.bus_ids.begin(), l_.bus_ids.end(), id);
+  }
   bool has_driver(int id) const {
-    return std::binary_search(driver_ids_.begin(), driver_ids_.end(), id);
+    return std::binary_search(l_.driver_ids.begin(), l_.driver_ids.end(), id);
   }
   // The first contract with the id, as the game's own lookup finds it.
   const Contract* contract_by_id(int id) const {
-    auto it = std::lower_bound(contracts_.begin(), contracts_.end(), id,
+    auto it = std::lower_bound(l_.contracts.begin(), l_.contracts.end(), id,
                                [](const auto& e, int v) { return e.first < v; });
-    return it != contracts_.end() && it->first == id ? it->second : nullptr;
+    return it != l_.contracts.end() && it->first == id ? it->second : nullptr;
   }
 
   void clock() {
@@ -189,22 +250,26 @@ class Checker {
 
   // One counter hands out every id: no two records share one, and none is
   // above the counter (the next record would collide with it).
-  void ids() {
-    std::vector<std::pair<int, const char*>> all;
-    all.reserve(g_.buses.size() + g_.drivers.size() + g_.candidates.size() + g_.offers.size() +
-                g_.contracts.size());
-    auto claim = [&](int id, const char* what) {
-      if (id < 1) fail("{} {}: ids are positive", what, id);
-      if (id > g_.next_id) fail("{} {}: id above next_id {}", what, id, g_.next_id);
-      all.push_back({id, what});
-    };
+  template <class F>
+  void each_id(F claim) const {
     for (const Bus& b : g_.buses) claim(b.id, "bus");
     for (const Driver& d : g_.drivers) claim(d.id, "driver");
     for (const Driver& d : g_.candidates) claim(d.id, "candidate");
     for (const Contract& c : g_.offers) claim(c.id, "offer");
     for (const Contract& c : g_.contracts) claim(c.id, "contract");
+  }
+
+  void ids() {
+    l_.values.clear();
+    each_id([&](int id, const char* what) {
+      if (id < 1) fail("{} {}: ids are positive", what, id);
+      if (id > g_.next_id) fail("{} {}: id above next_id {}", what, id, g_.next_id);
+      l_.values.push_back(id);
+    });
     if (g_.next_id > WHOLE_MAX) fail("next_id {} is above {}", g_.next_id, WHOLE_MAX);
-    if (first_) return;
+    if (first_ || l_.distinct()) return;
+    std::vector<std::pair<int, const char*>> all;
+    each_id([&](int id, const char* what) { all.push_back({id, what}); });
     if (const auto* twice = first_repeat(all)) {
       const auto& next = *(twice + 1);
       fail("id {} is used by a {} and by a {}", twice->first, twice->second, next.second);
@@ -212,11 +277,14 @@ class Checker {
   }
 
   void fleet_numbers() {
-    std::vector<std::pair<int, int>> nums;  // fleet number, bus id
+    l_.values.clear();
     for (const Bus& b : g_.buses) {
       if (b.num < 1) fail("bus {}: fleet number {} is not positive", b.id, b.num);
-      nums.push_back({b.num, b.id});
+      l_.values.push_back(b.num);
     }
+    if (first_ || l_.distinct()) return;
+    std::vector<std::pair<int, int>> nums;  // fleet number, bus id
+    for (const Bus& b : g_.buses) nums.push_back({b.num, b.id});
     if (const auto* twice = first_repeat(nums)) {
       fail("bus {}: fleet number {} is also bus {}'s", (twice + 1)->second, twice->first,
            twice->second);
@@ -224,6 +292,11 @@ class Checker {
   }
 
   void driver_seats() {
+    l_.values.clear();
+    for (const Bus& b : g_.buses) {
+      if (b.driver_id >= 0) l_.values.push_back(b.driver_id);
+    }
+    if (first_ || l_.distinct()) return;
     std::vector<std::pair<int, int>> seated;  // driver id, bus id
     for (const Bus& b : g_.buses) {
       if (b.driver_id >= 0) seated.push_back({b.driver_id, b.id});
@@ -344,17 +417,15 @@ class Checker {
   void legs_under_way() {
     for (const Contract& c : g_.contracts) {
       for (int li : c.doing) {
-        if (!std::binary_search(jobs_.begin(), jobs_.end(), std::pair{c.id, li}))
+        if (!std::binary_search(l_.jobs.begin(), l_.jobs.end(), std::pair{c.id, li}))
           fail("contract {}: leg {} is under way but no bus works on it", c.id, li);
       }
     }
   }
 
   const CompanyState& g_;
+  SoundnessCheck::Lists& l_;
   std::optional<std::string> first_;
-  std::vector<int> bus_ids_, driver_ids_;
-  std::vector<std::pair<int, const Contract*>> contracts_;
-  std::vector<std::pair<int, int>> jobs_;  // contract id, leg index of every bus's job
 };
 
 // The mends, one rule after another in the checker's order. Each mend leaves
@@ -680,15 +751,26 @@ class Mender {
 };
 }  // namespace
 
-std::optional<std::string> company_fault(const CompanyState& s) {
-  return Checker(s).run();
+SoundnessCheck::SoundnessCheck() : lists_(std::make_unique<Lists>()) {}
+SoundnessCheck::~SoundnessCheck() = default;
+
+std::optional<std::string> SoundnessCheck::company_fault(const CompanyState& s) {
+  return Checker(s, *lists_).run();
 }
 
-std::optional<std::string> game_fault(const Game& g) {
+std::optional<std::string> SoundnessCheck::game_fault(const Game& g) {
   if (g.speed != 0 && g.speed != 1 && g.speed != 2 && g.speed != 4) {
     return fmt::format("speed {} is not one of 0, 1, 2, 4", g.speed);
   }
   return company_fault(g);
+}
+
+std::optional<std::string> company_fault(const CompanyState& s) {
+  return SoundnessCheck().company_fault(s);
+}
+
+std::optional<std::string> game_fault(const Game& g) {
+  return SoundnessCheck().game_fault(g);
 }
 
 std::vector<std::string> mend_company(CompanyState& s) {

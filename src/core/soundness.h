@@ -3,6 +3,7 @@
 // loader mends what a file breaks of them before the company is taken over.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,26 @@ class Game;
 std::optional<std::string> company_fault(const CompanyState& s);
 // The same, and a speed the clock knows.
 std::optional<std::string> game_fault(const Game& g);
+
+// The same checks, kept for checking one company after every minute of a long
+// run: the lists the rules are checked with stay between the checks, so that a
+// sound company costs no allocation once they have grown to its size. A fault
+// is reported in the words of the functions above.
+class SoundnessCheck {
+ public:
+  SoundnessCheck();
+  ~SoundnessCheck();
+  SoundnessCheck(const SoundnessCheck&) = delete;
+  SoundnessCheck& operator=(const SoundnessCheck&) = delete;
+
+  std::optional<std::string> company_fault(const CompanyState& s);
+  std::optional<std::string> game_fault(const Game& g);
+
+  struct Lists;
+
+ private:
+  std::unique_ptr<Lists> lists_;
+};
 
 // Brings a company read from a file back within the rules: values clamped into
 // their ranges, links that lead nowhere unset, duplicates merged, records

@@ -1,6 +1,7 @@
 // What must hold of a company between any two simulated minutes. The runner
 // checks it after every minute; other harnesses (UI monkey runs, soaks) can
-// check it after every event they drive.
+// check it after every event they drive. The runner keeps a SoundnessCheck
+// for its minutes.
 #pragma once
 
 #include <optional>

@@ -13,9 +13,9 @@
 #include "data.h"
 #include "data_dir.h"
 #include "game.h"
-#include "invariants.h"
 #include "save_io.h"
 #include "script.h"
+#include "soundness.h"
 #include "stepper.h"
 #include "stop_signals.h"
 #include "trace.h"
@@ -106,9 +106,10 @@ int run(const RunConfig& config, std::ostream& err) {
     });
   }
   bool broken = false;
+  SoundnessCheck soundness;
   auto check = [&] {
     if (!config.check) return true;
-    const auto problem = check_invariants(game);
+    const auto problem = soundness.game_fault(game);
     if (!problem) return true;
     err << fmt::format("nuriwheel-sim: invariant broken on day {} at {} (minute {}): {}\n",
                        game.day, fmt_time(game.minute), game.minute, *problem);

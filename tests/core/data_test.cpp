@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "data.h"
 #include "rng.h"
@@ -105,6 +106,24 @@ TEST(Catalogue, UnknownKeysGiveAnEmptyPlace) {
   EXPECT_EQ(loc_pos("nowhere"), (Point{0, 0}));
   EXPECT_EQ(find_model("bike"), nullptr);
   EXPECT_EQ(find_type("party"), nullptr);
+}
+
+// The look-ups go by a key's length and its first and last letters: a key that
+// shares those with a row but differs between them is no key.
+TEST(Catalogue, EveryKeyFindsItsRowAndAKeyOfTheSameShapeNone) {
+  auto check = [](const auto& table, auto find) {
+    for (const auto& row : table) {
+      EXPECT_EQ(find(row.key), &row) << row.key;
+      std::string other(row.key);
+      if (other.size() < 3) continue;
+      for (size_t i = 1; i + 1 < other.size(); ++i) other[i] = other[i] == 'q' ? 'z' : 'q';
+      EXPECT_EQ(find(other), nullptr) << other;
+    }
+  };
+  check(LOCATIONS, find_loc);
+  check(DISTRICTS, find_district);
+  check(BUS_MODELS, find_model);
+  check(CONTRACT_TYPES, find_type);
 }
 
 TEST(RandomPeople, FacesAndNamesFollowTheirRules) {
