@@ -13,9 +13,11 @@ namespace nw::ui {
 
 namespace {
 
-const QColor INCOME{0x43, 0xa0, 0x47};
-const QColor COSTS{0xe5, 0x39, 0x35};
-const QColor MONEY_LINE{0x1e, 0x88, 0xe5};
+// Income in the green of paid trips, costs in the red of losses, the money in
+// the accent of the game's buttons.
+const QColor& INCOME = C_GREEN;
+const QColor& COSTS = C_DANGER;
+const QColor& MONEY_LINE = C_ACCENT;
 const QColor GRID{0xdf, 0xe4, 0xe8};
 
 constexpr double TEXT = 18;  // layout px: the least text of the screens
