@@ -549,7 +549,7 @@ class TreeBuilder : public nlohmann::detail::json_sax_dom_parser<json> {
   using Base = nlohmann::detail::json_sax_dom_parser<json>;
 
  public:
-  explicit TreeBuilder(json& root) : Base(root, false) {}
+  explicit TreeBuilder(json& into) : Base(into, false) {}
   std::string refusal;
 
   bool null() { return counted() && Base::null(); }
