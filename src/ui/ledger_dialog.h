@@ -1,6 +1,6 @@
 // The ledger (장부): the chart of the last days, the picked day's figures,
-// and the last week as rows with their totals. It shows the books as they
-// stand when it opens.
+// and the last week as rows with their totals, as the books stand when it
+// opens (the screen opens it anew when a day settles under it).
 #pragma once
 
 #include <QString>

@@ -91,6 +91,13 @@ MainScreen::MainScreen(Game& g, QWidget* parent) : QWidget(parent), game(g) {
   });
   toast_id_ = game.toast.connect([this](const std::string& text) { _toast(qs(text)); });
   notify_id_ = game.notify.connect([this](const DialogueLine& line) { _notice(line); });
+  // The clock runs under a dialog: a ledger open at midnight shows the day
+  // just settled.
+  settled_id_ = game.settled.connect([this](const ClosedDay&) {
+    if (!ledger_ || ledger_->is_closing()) return;
+    ledger_->close_dialog();
+    _show_ledger();
+  });
   // 5. Load or set up the company.
   game.start();
   // 6.–7. The last lines of the saved log, oldest first so the newest ends on
@@ -130,6 +137,7 @@ MainScreen::~MainScreen() {
   game.toast.disconnect(toast_id_);
   game.notify.disconnect(notify_id_);
   game.log_added.disconnect(log_id_);
+  game.settled.disconnect(settled_id_);
 }
 
 // ---- frame loop and lifecycle ----
@@ -704,7 +712,7 @@ QList<double> MainScreen::notice_ages() const {
 }
 
 void MainScreen::_show_ledger() {
-  show_ledger(this, game, make);
+  ledger_ = show_ledger(this, game, make);
 }
 
 void MainScreen::_show_update(const UpdateInfo& info) {

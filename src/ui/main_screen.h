@@ -45,6 +45,7 @@ class ListPage;
 class MapSide;
 class MapView;
 class StaffPage;
+class OverlayDialog;
 class UpdateChecker;
 struct UpdateInfo;
 
@@ -236,7 +237,9 @@ class MainScreen : public QWidget {
   bool update_check_timed_ = false;  // the first paint has set its timer
   int paused_speed_ = 1;
   int changed_id_ = -1, ticked_id_ = -1, say_id_ = -1, toast_id_ = -1, notify_id_ = -1,
-      log_id_ = -1;
+      log_id_ = -1, settled_id_ = -1;
+  // The open ledger, made anew when a day settles under it.
+  QPointer<OverlayDialog> ledger_;
 };
 
 }  // namespace nw::ui

@@ -145,6 +145,26 @@ TEST(Ledger, AfterThreeDaysTheBarsTheLineAndTheRowsAreTheBooks) {
                                          QStringLiteral(" · 비용 ") + won(total.costs())}));
 }
 
+// The clock runs under a dialog: the ledger open at midnight shows the day
+// that just settled, not the books as they stood when it opened.
+TEST(Ledger, ALedgerOpenAtMidnightShowsTheDayJustSettled) {
+  PageScreen s([](Company& c) { played(c, 3); });
+  ASSERT_NE(tap_money(s), nullptr);
+  s.game->minute = 1440;
+  s.game->_end_day();
+  s.settle();
+  OverlayDialog* d = s.dialog();
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(ui::OverlayDialog::open_dialogs(s.w.get()).size(), 1) << "one ledger, not two";
+  const std::vector<ClosedDay>& books = s.game->ledger.days;
+  ASSERT_EQ(books.size(), 4u);
+  ui::LedgerChart* chart = chart_of(d);
+  ASSERT_NE(chart, nullptr);
+  EXPECT_TRUE(chart->days() == books);
+  ASSERT_FALSE(rows_of(d).isEmpty());
+  EXPECT_EQ(rows_of(d).front(), row_text(books.back()));
+}
+
 TEST(Ledger, HoveringOrTappingADayShowsItsFigures) {
   PageScreen s([](Company& c) { played(c, 3); });
   const std::vector<ClosedDay> books = s.game->ledger.days;
