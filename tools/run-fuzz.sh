@@ -17,6 +17,22 @@ run() {
     -rss_limit_mb=2048 -close_fd_mask=3 -print_final_stats=1 \
     -artifact_prefix="build-fuzz/findings/$target-"
 }
-run fuzz-read-company save
-run fuzz-load-game save
-run fuzz-parse-update manifest
+
+# Each target is single-threaded: as many run side by side as the machine has
+# cores, so each still has a whole core for its time.
+jobs=$(nproc)
+running=0
+status=0
+for pair in fuzz-read-company:save fuzz-load-game:save fuzz-parse-update:manifest; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+  run "${pair%%:*}" "${pair#*:}" &
+  running=$((running + 1))
+done
+while [ "$running" -gt 0 ]; do
+  wait -n || status=1
+  running=$((running - 1))
+done
+exit $status
