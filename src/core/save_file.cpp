@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <iostream>
 #include <limits>
 #include <optional>
 #include <string>
@@ -25,7 +24,6 @@
 #include "field_count.h"
 #include "game.h"
 #include "save_file.h"
-#include "save_io.h"
 #include "soundness.h"
 
 namespace nw {
@@ -658,44 +656,6 @@ std::string company_text(const CompanyState& s) {
 json Game::_intify(const json& value) {
   std::string refusal;
   return parse_tree(value.dump(), refusal);
-}
-
-bool Game::save_game() {
-  if (save_path.empty()) return false;  // saving is off (tests)
-  return _store_save(company_text(*this));
-}
-
-bool Game::load_game() {
-  if (save_path.empty()) return false;
-  const SaveRead file = save_files.read(save_path);
-  if (file.kind == SaveRead::missing) return false;
-  if (file.kind == SaveRead::refused) {
-    // Not a file the game wrote: it is neither read nor kept nor replaced.
-    std::cerr << "save file " << save_path << " is left alone: " << file.why << '\n';
-    return false;
-  }
-
-  LoadedCompany loaded;
-  if (file.kind == SaveRead::found) {
-    loaded = read_company(file.text);
-  } else {
-    loaded.fault = file.why;
-  }
-  for (const std::string& m : loaded.mends)
-    std::cerr << "save file " << save_path << ": mended " << m << '\n';
-
-  if (!loaded.company) {
-    // A new game is about to take this path. Keep the old file beside it: one
-    // bad byte must not cost the player the company.
-    _set_aside(loaded.fault);
-    return false;
-  }
-
-  static_cast<CompanyState&>(*this) = std::move(*loaded.company);
-  _schedule_changed();  // a whole new list of contracts
-  speed = 1;
-  add_log("저장된 게임을 불러왔습니다.");
-  return true;
 }
 
 }  // namespace nw
