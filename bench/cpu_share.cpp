@@ -21,7 +21,7 @@
 
 #include "big_company.h"
 #include "launch.h"
-#include "main_screen.h"
+#include "shell/main_screen.h"
 
 namespace {
 

@@ -20,14 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "basic/fonts.h"
 #include "big_company.h"
 #include "budget.h"
-#include "fonts.h"
 #include "game.h"
-#include "main_screen.h"
-#include "map_layers.h"
-#include "map_painter.h"
-#include "map_view.h"
+#include "map/map_layers.h"
+#include "map/map_painter.h"
+#include "map/map_view.h"
+#include "shell/main_screen.h"
 
 namespace {
 

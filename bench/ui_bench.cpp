@@ -9,11 +9,11 @@
 #include <QVBoxLayout>
 #include <sstream>
 
+#include "basic/fonts.h"
 #include "big_company.h"
 #include "budget.h"
-#include "fonts.h"
-#include "list_page.h"
-#include "main_screen.h"
+#include "pages/list_page.h"
+#include "shell/main_screen.h"
 
 namespace {
 

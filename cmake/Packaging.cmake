@@ -223,7 +223,7 @@ function(_nw_packaging_finish)
   if(TARGET nuriwheel_ui)
     get_target_property(ui_dir nuriwheel_ui SOURCE_DIR)
     set_source_files_properties(
-      ${ui_dir}/update_checker.cpp TARGET_DIRECTORY nuriwheel_ui
+      ${ui_dir}/update/update_checker.cpp TARGET_DIRECTORY nuriwheel_ui
       PROPERTIES COMPILE_DEFINITIONS
                  "NW_UPDATE_BASE=\"${NW_UPDATE_BASE}\";NW_VERSION_CODE=${NW_VERSION_CODE}")
   endif()

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "update_checker.h"
+#include "update/update_checker.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray raw(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

@@ -7,10 +7,10 @@
 #include <QSocketNotifier>
 #include <cstdio>
 
+#include "basic/fonts.h"
 #include "data_dir.h"
-#include "fonts.h"
-#include "main_screen.h"
 #include "open_elsewhere.h"
+#include "shell/main_screen.h"
 #include "stop_signals.h"
 
 namespace nw::app {

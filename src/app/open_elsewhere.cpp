@@ -3,9 +3,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "makers.h"
-#include "portrait.h"
-#include "ui_text.h"
+#include "common/makers.h"
+#include "common/ui_text.h"
+#include "portrait/portrait.h"
 
 namespace nw::app {
 

@@ -7,9 +7,9 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "overlay_dialog.h"
+#include "basic/overlay_dialog.h"
+#include "basic/theme.h"
 #include "records.h"
-#include "theme.h"
 
 namespace nw::app {
 

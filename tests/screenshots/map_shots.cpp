@@ -11,7 +11,7 @@
 #include "company.h"
 #include "data.h"
 #include "game.h"
-#include "map_view.h"
+#include "map/map_view.h"
 #include "shots.h"
 
 namespace {

@@ -30,16 +30,19 @@
 #include <sstream>
 #include <vector>
 
+#include "basic/label.h"
+#include "basic/option_list.h"
+#include "basic/overlay_dialog.h"
+#include "basic/panel.h"
+#include "basic/scroll_indicator.h"
 #include "big_company.h"
-#include "contracts_page.h"
-#include "dialogue_box.h"
-#include "list_page.h"
-#include "main_screen.h"
-#include "overlay_dialog.h"
+#include "dialogue/dialogue_box.h"
+#include "pages/contracts_page.h"
+#include "pages/list_page.h"
+#include "pages/staff_page.h"
+#include "shell/main_screen.h"
 #include "shots.h"
-#include "staff_page.h"
-#include "update_checker.h"
-#include "widgets.h"
+#include "update/update_checker.h"
 
 namespace {
 

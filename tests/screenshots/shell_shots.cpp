@@ -13,9 +13,9 @@
 #include <memory>
 #include <sstream>
 
-#include "dialogue_box.h"
-#include "main_screen.h"
-#include "overlay_dialog.h"
+#include "basic/overlay_dialog.h"
+#include "dialogue/dialogue_box.h"
+#include "shell/main_screen.h"
 #include "shots.h"
 
 namespace {

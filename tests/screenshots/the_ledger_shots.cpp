@@ -17,13 +17,13 @@
 #include <memory>
 #include <sstream>
 
+#include "basic/overlay_dialog.h"
+#include "basic/scroll_indicator.h"
 #include "big_company.h"
-#include "dialogue_box.h"
-#include "main_screen.h"
-#include "overlay_dialog.h"
+#include "dialogue/dialogue_box.h"
 #include "played.h"
+#include "shell/main_screen.h"
 #include "shots.h"
-#include "widgets.h"
 
 namespace {
 

@@ -2,8 +2,12 @@
 // list of a contract, the preview of an offer on every bus, the cancellation.
 #include "page_screen.h"
 
+#include "basic/button.h"
+#include "basic/label.h"
+#include "basic/option_list.h"
+#include "basic/panel.h"
 #include "data.h"
-#include "dialogue_box.h"
+#include "dialogue/dialogue_box.h"
 
 using namespace nw;
 using namespace nw::test;

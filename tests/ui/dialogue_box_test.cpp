@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "dialogue_box.h"
-#include "fonts.h"
-#include "portrait.h"
+#include "basic/fonts.h"
+#include "dialogue/dialogue_box.h"
+#include "portrait/portrait.h"
 
 namespace {
 

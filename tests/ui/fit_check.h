@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "widgets.h"
+#include "basic/button.h"
+#include "basic/label.h"
 
 namespace nw::test {
 

@@ -2,6 +2,11 @@
 // schedule, clash warning, driver list, service and sale, and the purchases.
 #include "page_screen.h"
 
+#include "basic/button.h"
+#include "basic/label.h"
+#include "basic/option_list.h"
+#include "basic/panel.h"
+#include "basic/progress_bar.h"
 #include "data.h"
 
 using namespace nw;

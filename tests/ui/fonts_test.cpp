@@ -18,12 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "basic/button.h"
+#include "basic/fonts.h"
+#include "basic/label.h"
+#include "basic/option_list.h"
+#include "basic/theme.h"
 #include "big_company.h"
 #include "company.h"
-#include "fonts.h"
 #include "page_screen.h"
-#include "theme.h"
-#include "widgets.h"
 
 namespace {
 

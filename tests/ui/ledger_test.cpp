@@ -6,9 +6,12 @@
 
 #include <fmt/format.h>
 
+#include "basic/card_panel.h"
+#include "basic/panel.h"
+#include "basic/theme.h"
 #include "data.h"
-#include "ledger_chart.h"
-#include "ledger_dialog.h"
+#include "ledger/ledger_chart.h"
+#include "ledger/ledger_dialog.h"
 #include "played.h"
 #include "scratch_dir.h"
 

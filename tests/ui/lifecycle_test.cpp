@@ -20,18 +20,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include "basic/label.h"
+#include "basic/overlay_dialog.h"
+#include "basic/panel.h"
+#include "basic/theme.h"
+#include "common/ui_text.h"
 #include "company.h"
 #include "data.h"
-#include "dialogue_box.h"
+#include "dialogue/dialogue_box.h"
 #include "disk_faults.h"
 #include "launch.h"
-#include "main_screen.h"
-#include "map_side.h"
 #include "open_elsewhere.h"
-#include "overlay_dialog.h"
+#include "pages/map_side.h"
 #include "scratch.h"
 #include "scratch_dir.h"
-#include "ui_text.h"
+#include "shell/main_screen.h"
 
 using nw::Game;
 using nw::ui::Label;

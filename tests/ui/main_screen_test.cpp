@@ -20,17 +20,19 @@
 #include <memory>
 #include <sstream>
 
+#include "basic/button.h"
+#include "basic/label.h"
+#include "basic/overlay_dialog.h"
 #include "company.h"
 #include "data.h"
-#include "dialogue_box.h"
-#include "fleet_page.h"
-#include "list_page.h"
-#include "main_screen.h"
-#include "map_side.h"
-#include "map_view.h"
-#include "overlay_dialog.h"
-#include "staff_page.h"
-#include "update_checker.h"
+#include "dialogue/dialogue_box.h"
+#include "map/map_view.h"
+#include "pages/fleet_page.h"
+#include "pages/list_page.h"
+#include "pages/map_side.h"
+#include "pages/staff_page.h"
+#include "shell/main_screen.h"
+#include "update/update_checker.h"
 
 using nw::Game;
 using nw::ui::Button;

@@ -9,9 +9,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "makers.h"
-#include "theme.h"
-#include "widgets.h"
+#include "basic/button.h"
+#include "basic/label.h"
+#include "basic/theme.h"
+#include "common/makers.h"
 
 using namespace nw::ui;
 

@@ -13,8 +13,8 @@
 #include "company.h"
 #include "data.h"
 #include "game.h"
-#include "map_painter.h"
-#include "map_view.h"
+#include "map/map_painter.h"
+#include "map/map_view.h"
 
 namespace {
 

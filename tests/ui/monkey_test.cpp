@@ -17,9 +17,10 @@
 #include <random>
 #include <sstream>
 
+#include "basic/button.h"
 #include "invariants.h"
-#include "main_screen.h"
-#include "map_view.h"
+#include "map/map_view.h"
+#include "shell/main_screen.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "overlay_dialog.h"
-#include "theme.h"
-#include "widgets.h"
+#include "basic/button.h"
+#include "basic/overlay_dialog.h"
+#include "basic/theme.h"
 
 using namespace nw::ui;
 

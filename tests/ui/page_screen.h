@@ -17,16 +17,21 @@
 #include <memory>
 #include <sstream>
 
+#include "basic/button.h"
+#include "basic/label.h"
+#include "basic/option_list.h"
+#include "basic/overlay_dialog.h"
+#include "basic/panel.h"
+#include "basic/progress_bar.h"
+#include "basic/theme.h"
 #include "company.h"
-#include "contracts_page.h"
-#include "dialogue_box.h"
-#include "fleet_page.h"
-#include "list_page.h"
-#include "main_screen.h"
-#include "overlay_dialog.h"
-#include "portrait.h"
-#include "staff_page.h"
-#include "widgets.h"
+#include "dialogue/dialogue_box.h"
+#include "pages/contracts_page.h"
+#include "pages/fleet_page.h"
+#include "pages/list_page.h"
+#include "pages/staff_page.h"
+#include "portrait/portrait.h"
+#include "shell/main_screen.h"
 
 // Readable failures: GoogleTest prints a QString as its text.
 inline void PrintTo(const QString& s, std::ostream* os) {

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <functional>
 
-#include "panel_shadow.h"
+#include "basic/panel_shadow.h"
 
 namespace {
 

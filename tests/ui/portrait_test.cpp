@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "portrait.h"
+#include "basic/theme.h"
+#include "portrait/portrait.h"
 
 namespace {
 

@@ -18,16 +18,16 @@
 #include <string>
 #include <vector>
 
+#include "basic/option_list.h"
+#include "basic/overlay_dialog.h"
 #include "big_company.h"
-#include "contracts_page.h"
-#include "dialogue_box.h"
+#include "dialogue/dialogue_box.h"
 #include "fit_check.h"
-#include "fleet_page.h"
-#include "main_screen.h"
-#include "overlay_dialog.h"
-#include "staff_page.h"
-#include "update_checker.h"
-#include "widgets.h"
+#include "pages/contracts_page.h"
+#include "pages/fleet_page.h"
+#include "pages/staff_page.h"
+#include "shell/main_screen.h"
+#include "update/update_checker.h"
 
 namespace {
 

@@ -5,10 +5,13 @@
 
 #include <QFile>
 
+#include "basic/button.h"
+#include "basic/label.h"
+#include "basic/panel.h"
 #include "data.h"
-#include "dialogue_box.h"
-#include "map_view.h"
-#include "portrait.h"
+#include "dialogue/dialogue_box.h"
+#include "map/map_view.h"
+#include "portrait/portrait.h"
 
 using namespace nw;
 using namespace nw::test;

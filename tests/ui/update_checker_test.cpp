@@ -24,7 +24,7 @@
 #include <optional>
 #include <vector>
 
-#include "update_checker.h"
+#include "update/update_checker.h"
 
 using nw::ui::UpdateChecker;
 using nw::ui::UpdateInfo;

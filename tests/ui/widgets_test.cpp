@@ -15,8 +15,15 @@
 #include <QWheelEvent>
 #include <memory>
 
-#include "theme.h"
-#include "widgets.h"
+#include "basic/button.h"
+#include "basic/fit_row.h"
+#include "basic/label.h"
+#include "basic/option_list.h"
+#include "basic/panel.h"
+#include "basic/progress_bar.h"
+#include "basic/scroll_indicator.h"
+#include "basic/scroll_view.h"
+#include "basic/theme.h"
 
 using namespace nw::ui;
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QColor>
+#include <QPoint>
+
+#include "basic/panel.h"
+
+class QVBoxLayout;
+
+namespace nw::ui {
+
+// A card: a white panel with a soft shadow and, unless
+// its accent is transparent, a 10 px left border in the accent. Presses on
+// the card itself pass to the page beneath (so a finger on a card scrolls);
+// while a finger rests on it the card shows itself pressed, a little darker,
+// and a finger that moves on (it scrolls) lifts that again. It holds a
+// vertical list with gap 6. A page's cards derive from it.
+class CardPanel : public Panel {
+  Q_OBJECT
+ public:
+  CardPanel(const Theme& theme, const QColor& accent);
+
+  QVBoxLayout* list() const { return list_; }
+  // The accent of a card whose record decides it.
+  void set_card_accent(const QColor& accent);
+  bool shows_pressed() const { return pressed_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void set_pressed(bool pressed);
+
+  QVBoxLayout* list_;
+  bool pressed_ = false;
+  QPoint press_at_;
+};
+
+}  // namespace nw::ui

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QLayout>
+#include <QList>
+
+namespace nw::ui {
+
+// Lays out its items side by side while their least widths fit its width
+// (each takes its own width where there is room, and all give up a share of
+// it down to their least where there is not), else one under the other. Side
+// by side, `spread` puts the first item at the left and the others at the
+// right, `centre` puts them together in the middle. One under the other,
+// `spread` keeps each item's width (the first at the left, the others at the
+// right) and `centre` stretches each across the width.
+class FitRow : public QLayout {
+ public:
+  enum Align { spread, centre };
+  explicit FitRow(Align placing, QWidget* parent = nullptr);
+  ~FitRow() override;
+
+  // Whether the items go one under the other at this width (logical px,
+  // margins included).
+  bool stacked(int width) const;
+
+  void addItem(QLayoutItem* item) override;
+  int count() const override;
+  QLayoutItem* itemAt(int index) const override;
+  QLayoutItem* takeAt(int index) override;
+  QSize sizeHint() const override;
+  QSize minimumSize() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+  void setGeometry(const QRect& rect) override;
+
+ private:
+  QList<QLayoutItem*> shown() const;
+  int gap() const;
+  // Places the items in `r` (when `apply`) and returns the height they take.
+  int arrange(const QRect& r, bool apply) const;
+
+  Align align_;
+  QList<QLayoutItem*> items_;
+};
+
+}  // namespace nw::ui

@@ -1,0 +1,13 @@
+#pragma once
+
+class QScrollArea;
+class QWidget;
+
+namespace nw::ui {
+
+// A vertical scroll view around `content`: no sideways scrolling, no frame, no
+// background of its own, kinetic scrolling by dragging a finger (a tap still
+// reaches the button under it) and, instead of a scroll bar, a ScrollIndicator.
+QScrollArea* vertical_scroll(QWidget* content, QWidget* parent = nullptr);
+
+}  // namespace nw::ui
