@@ -16,9 +16,9 @@ OpenElsewhere::OpenElsewhere(const Person& manager, QWidget* parent) : QWidget(p
   auto* content = new QWidget();
   auto* list = new QVBoxLayout(content);
   list->setContentsMargins(0, 0, 0, 0);
-  QVBoxLayout* words = make._face_row(list, make._portrait(manager, 96, QStringLiteral("sad")), 14);
-  words->addWidget(make._label(ui::qs(manager.name), 22, ui::C_TITLE, true));
-  words->addWidget(make._wrap(message(), 24, ui::C_TEXT));
+  QVBoxLayout* words = make.face_row(list, make.portrait(manager, 96, QStringLiteral("sad")), 14);
+  words->addWidget(make.label(ui::qs(manager.name), 22, ui::C_TITLE, true));
+  words->addWidget(make.wrap(message(), 24, ui::C_TEXT));
   list->addStretch(1);
   dialog_ = ui::OverlayDialog::show_content(this, QStringLiteral("누리바퀴"), content,
                                             QStringLiteral("닫기"), QSizeF(720, 280));

@@ -17,13 +17,13 @@
 using namespace nw::ui;
 
 TEST(Makers, StarsAndTheDangerLook) {
-  EXPECT_EQ(Makers::_stars(3), QStringLiteral("★★★☆☆"));
-  EXPECT_EQ(Makers::_stars(5), QStringLiteral("★★★★★"));
-  EXPECT_EQ(Makers::_stars(1), QStringLiteral("★☆☆☆☆"));
+  EXPECT_EQ(Makers::stars(3), QStringLiteral("★★★☆☆"));
+  EXPECT_EQ(Makers::stars(5), QStringLiteral("★★★★★"));
+  EXPECT_EQ(Makers::stars(1), QStringLiteral("★☆☆☆☆"));
   Theme theme;
   const Makers make(theme);
-  Button* b = make._button(QStringLiteral("해지"), nullptr);
-  Makers::_danger(b);
+  Button* b = make.button(QStringLiteral("해지"), nullptr);
+  Makers::danger(b);
   EXPECT_EQ(b->look(Button::normal), box(QColor(0xe5, 0x39, 0x35), 12, 12).with_sides(18));
   EXPECT_EQ(b->look(Button::pressed).fill, QColor(0xb7, 0x1c, 0x1c));
   delete b;
@@ -34,13 +34,13 @@ TEST(Makers, ClearDestroysItemsAndNestedRows) {
   const Makers make(theme);
   QWidget page;
   auto* list = new QVBoxLayout(&page);
-  QPointer<Label> head = make._header(QStringLiteral("새 계약 제안"));
+  QPointer<Label> head = make.header(QStringLiteral("새 계약 제안"));
   list->addWidget(head);
-  QHBoxLayout* row = make._row();
-  QPointer<Button> inner = make._button(QStringLiteral("거절"), nullptr);
+  QHBoxLayout* row = make.row();
+  QPointer<Button> inner = make.button(QStringLiteral("거절"), nullptr);
   row->addWidget(inner);
   list->addLayout(row);
-  Makers::_clear(list);
+  Makers::clear(list);
   EXPECT_EQ(list->count(), 0);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(head);
@@ -50,7 +50,7 @@ TEST(Makers, ClearDestroysItemsAndNestedRows) {
 TEST(Makers, ACardHoldsItsListAndTakesItsAccent) {
   Theme theme;
   const Makers make(theme);
-  Card plain = make._card();
+  Card plain = make.card();
   EXPECT_EQ(plain.list, plain.panel->list());
   EXPECT_EQ(plain.panel->accent_width(), 0.0);
   EXPECT_EQ(plain.panel->look(), box(Qt::white, 16, 16));
@@ -82,9 +82,9 @@ TEST(Makers, ACardShowsAFingerOnItAndPassesThePressOn) {
   const Makers make(theme);
   Page page;
   auto* list = new QVBoxLayout(&page);
-  Card card = make._card();
-  card.list->addWidget(make._label(QStringLiteral("꿈나무학원가 송원장")));
-  Button* inside = make._button(QStringLiteral("거절"), nullptr);
+  Card card = make.card();
+  card.list->addWidget(make.label(QStringLiteral("꿈나무학원가 송원장")));
+  Button* inside = make.button(QStringLiteral("거절"), nullptr);
   card.list->addWidget(inside);
   list->addWidget(card.panel);
   list->addStretch(1);

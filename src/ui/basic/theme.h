@@ -79,7 +79,7 @@ struct Look {
   friend bool operator==(const Look&, const Look&) = default;
 };
 
-// `_box`(color, radius, pad): fill, radius and the same margin on all sides.
+// `box`(color, radius, pad): fill, radius and the same margin on all sides.
 Look box(const QColor& color, double radius = 14.0, double pad = 14.0);
 
 // A rounded rectangle whose radius never exceeds half of either side.

@@ -23,11 +23,11 @@ QString art_of(const Person& who) {
 
 }  // namespace
 
-Look Makers::_box(const QColor& color, double radius, double pad) const {
-  return box(color, radius, pad);
+Look Makers::box(const QColor& color, double radius, double pad) const {
+  return ui::box(color, radius, pad);
 }
 
-Label* Makers::_label(const QString& text, double fs, const QColor& color, bool bold) const {
+Label* Makers::label(const QString& text, double fs, const QColor& color, bool bold) const {
   auto* l = new Label(theme, text);
   theme.set_font(l, fs, bold);
   l->set_color(color);
@@ -37,15 +37,15 @@ Label* Makers::_label(const QString& text, double fs, const QColor& color, bool 
   return l;
 }
 
-Label* Makers::_wrap(const QString& text, double fs, const QColor& color) const {
-  Label* l = _label(text, fs, color);
+Label* Makers::wrap(const QString& text, double fs, const QColor& color) const {
+  Label* l = label(text, fs, color);
   l->set_wrap(true);
   l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   return l;
 }
 
-Button* Makers::_button(const QString& text, std::function<void()> cb, double fs,
-                        const QColor& color) const {
+Button* Makers::button(const QString& text, std::function<void()> cb, double fs,
+                       const QColor& color) const {
   auto* b = new Button(theme, text);
   theme.set_font(b, fs);
   if (color != C_ACCENT) set_button_color(b, color);
@@ -53,8 +53,8 @@ Button* Makers::_button(const QString& text, std::function<void()> cb, double fs
   return b;
 }
 
-Button* Makers::_flat_button(QWidget* content, std::function<void()> cb) const {
-  Button* b = _button(QString(), std::move(cb));
+Button* Makers::flat_button(QWidget* content, std::function<void()> cb) const {
+  Button* b = button(QString(), std::move(cb));
   b->set_flat();
   auto* fill = new QVBoxLayout(b);
   fill->setContentsMargins(0, 0, 0, 0);
@@ -64,44 +64,44 @@ Button* Makers::_flat_button(QWidget* content, std::function<void()> cb) const {
   return b;
 }
 
-QWidget* Makers::_spacer() const {
+QWidget* Makers::spacer() const {
   auto* w = new QWidget();
   w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
   return w;
 }
 
-Label* Makers::_header(const QString& text) const {
-  return _label(text, 28, HEADER_TEXT, true);
+Label* Makers::header(const QString& text) const {
+  return label(text, 28, HEADER_TEXT, true);
 }
 
-Card Makers::_card(const QColor& accent) const {
+Card Makers::card(const QColor& accent) const {
   auto* panel = new CardPanel(theme, accent);
   return Card{panel, panel->list()};
 }
 
-Label* Makers::_tag(const QString& text, const QColor& color) const {
-  Label* l = _label(text, 20, Qt::white, true);
-  l->set_background(box(color, 8, 6));
+Label* Makers::tag(const QString& text, const QColor& color) const {
+  Label* l = label(text, 20, Qt::white, true);
+  l->set_background(ui::box(color, 8, 6));
   l->setAlignment(Qt::AlignCenter);
   l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   return l;
 }
 
-QHBoxLayout* Makers::_row(double sep) const {
+QHBoxLayout* Makers::row(double sep) const {
   auto* row = new QHBoxLayout();
   theme.set_margins(row, QMarginsF());
   theme.set_spacing(row, sep);
   return row;
 }
 
-QVBoxLayout* Makers::_column(double sep) const {
+QVBoxLayout* Makers::column(double sep) const {
   auto* col = new QVBoxLayout();
   theme.set_margins(col, QMarginsF());
   theme.set_spacing(col, sep);
   return col;
 }
 
-Portrait* Makers::_portrait(const Person& who, double px, const QString& expr) const {
+Portrait* Makers::portrait(const Person& who, double px, const QString& expr) const {
   auto* p = new Portrait();
   p->setup(who.face, expr, art_of(who));
   theme.set_min_size(p, {px, px});
@@ -109,9 +109,8 @@ Portrait* Makers::_portrait(const Person& who, double px, const QString& expr) c
   return p;
 }
 
-Portrait* Makers::_portrait(const std::optional<Person>& who, double px,
-                            const QString& expr) const {
-  return _portrait(who ? *who : Person{}, px, expr);
+Portrait* Makers::portrait(const std::optional<Person>& who, double px, const QString& expr) const {
+  return portrait(who ? *who : Person{}, px, expr);
 }
 
 void show_person(Portrait* portrait, const Person& who, const QString& expr) {
@@ -120,15 +119,16 @@ void show_person(Portrait* portrait, const Person& who, const QString& expr) {
 
 void show_tag(Label* tag, const QString& text, const QColor& color) {
   tag->setText(text);
-  if (!tag->background() || tag->background()->fill != color) tag->set_background(box(color, 8, 6));
+  if (!tag->background() || tag->background()->fill != color)
+    tag->set_background(ui::box(color, 8, 6));
 }
 
-QString Makers::_stars(int n) {
+QString Makers::stars(int n) {
   n = std::clamp(n, 0, 5);
   return QString(n, QChar(0x2605)) + QString(5 - n, QChar(0x2606));
 }
 
-void Makers::_clear(QLayout* list) {
+void Makers::clear(QLayout* list) {
   while (QLayoutItem* item = list->takeAt(0)) {
     if (QWidget* w = item->widget()) {
       // Later, not now: the press that led here may still be on its way
@@ -136,14 +136,14 @@ void Makers::_clear(QLayout* list) {
       w->hide();
       w->deleteLater();
     } else if (QLayout* sub = item->layout()) {
-      _clear(sub);
+      clear(sub);
     }
     delete item;
   }
 }
 
-void Makers::_danger(Button* button) {
-  const Look base = box(C_DANGER, 12, 12).with_sides(18);
+void Makers::danger(Button* button) {
+  const Look base = ui::box(C_DANGER, 12, 12).with_sides(18);
   button->set_look(Button::normal, base);
   button->set_look(Button::hover, base);
   Look pressed = base;
@@ -151,13 +151,13 @@ void Makers::_danger(Button* button) {
   button->set_look(Button::pressed, pressed);
 }
 
-OptionList* Makers::_options(double fs) const {
+OptionList* Makers::options(double fs) const {
   auto* o = new OptionList(theme);
   theme.set_font(o, fs);
   return o;
 }
 
-ProgressBar* Makers::_progress(double value, const Look& fill, const Look& background) const {
+ProgressBar* Makers::progress(double value, const Look& fill, const Look& background) const {
   auto* bar = new ProgressBar(theme);
   bar->set_range(0, 100);
   bar->set_value(value);
@@ -167,27 +167,27 @@ ProgressBar* Makers::_progress(double value, const Look& fill, const Look& backg
   return bar;
 }
 
-QVBoxLayout* Makers::_face_row(QBoxLayout* into, QWidget* face, double sep) const {
-  QHBoxLayout* row = _row(sep);
-  into->addLayout(row);
-  row->addWidget(face, 0, Qt::AlignTop);
-  QVBoxLayout* col = _column(6);
-  row->addLayout(col, 1);
+QVBoxLayout* Makers::face_row(QBoxLayout* into, QWidget* face, double sep) const {
+  QHBoxLayout* beside = row(sep);
+  into->addLayout(beside);
+  beside->addWidget(face, 0, Qt::AlignTop);
+  QVBoxLayout* col = column(6);
+  beside->addLayout(col, 1);
   return col;
 }
 
-OptionList* Makers::_picker_row(QBoxLayout* into, const QString& caption,
-                                std::function<void(int)> on_pick) const {
-  QHBoxLayout* row = _row(10);
-  into->addLayout(row);
-  row->addWidget(_label(caption, 22), 0, Qt::AlignVCenter);
-  OptionList* options = _options();
-  QObject::connect(options, &OptionList::picked, options, std::move(on_pick));
-  row->addWidget(options, 1);
-  return options;
+OptionList* Makers::picker_row(QBoxLayout* into, const QString& caption,
+                               std::function<void(int)> on_pick) const {
+  QHBoxLayout* beside = row(10);
+  into->addLayout(beside);
+  beside->addWidget(label(caption, 22), 0, Qt::AlignVCenter);
+  OptionList* list = options();
+  QObject::connect(list, &OptionList::picked, list, std::move(on_pick));
+  beside->addWidget(list, 1);
+  return list;
 }
 
-ScrollList Makers::_scroll_list(double sep) const {
+ScrollList Makers::scroll_list(double sep) const {
   auto* holder = new QWidget();
   auto* outer = new QVBoxLayout(holder);
   outer->setContentsMargins(0, 0, 0, 0);

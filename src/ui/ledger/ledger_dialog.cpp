@@ -41,15 +41,15 @@ QColor net_color(int64_t net) {
 // income and costs under them.
 CardPanel* figures_card(const Makers& make, const QString& title, const DayFigures& f,
                         const QString& more = {}) {
-  Card card = make._card();
-  QHBoxLayout* top = make._row(10);
+  Card card = make.card();
+  QHBoxLayout* top = make.row(10);
   card.list->addLayout(top);
-  top->addWidget(make._label(title, 22, C_TEXT, true), 0, Qt::AlignVCenter);
-  top->addWidget(make._spacer());
-  top->addWidget(make._label(net_text(f.net()), 22, net_color(f.net()), true), 0, Qt::AlignVCenter);
+  top->addWidget(make.label(title, 22, C_TEXT, true), 0, Qt::AlignVCenter);
+  top->addWidget(make.spacer());
+  top->addWidget(make.label(net_text(f.net()), 22, net_color(f.net()), true), 0, Qt::AlignVCenter);
   QString line = gains_and_costs_text(f);
   if (!more.isEmpty()) line += QStringLiteral(" · ") + more;
-  card.list->addWidget(make._wrap(line, 20));
+  card.list->addWidget(make.wrap(line, 20));
   return card.panel;
 }
 
@@ -76,16 +76,16 @@ QString day_figures_text(const ClosedDay& d) {
 }
 
 OverlayDialog* show_ledger(QWidget* host, const Game& game, const Makers& make) {
-  ScrollList view = make._scroll_list(12);
+  ScrollList view = make.scroll_list(12);
   QVBoxLayout* list = view.list;
   const std::vector<ClosedDay>& days = game.ledger.days;
   if (days.empty()) {
     list->addWidget(
-        make._wrap(QStringLiteral("아직 정산한 날이 없어요. 자정에 첫 정산을 해요."), 22, C_TEXT));
+        make.wrap(QStringLiteral("아직 정산한 날이 없어요. 자정에 첫 정산을 해요."), 22, C_TEXT));
   } else {
     auto* chart = new LedgerChart(make.theme, days);
     list->addWidget(chart);
-    Label* picked = make._wrap(QString(), 20, C_TEXT);
+    Label* picked = make.wrap(QString(), 20, C_TEXT);
     list->addWidget(picked);
     auto show_picked = [chart, picked](int i) {
       picked->setText(day_figures_text(chart->days()[static_cast<size_t>(i)]));
@@ -93,7 +93,7 @@ OverlayDialog* show_ledger(QWidget* host, const Game& game, const Makers& make) 
     show_picked(chart->picked());
     QObject::connect(chart, &LedgerChart::picked_changed, picked, show_picked);
 
-    list->addWidget(make._header(text("최근 %d일", LEDGER_ROWS)));
+    list->addWidget(make.header(text("최근 %d일", LEDGER_ROWS)));
     DayFigures total;
     const std::vector<const ClosedDay*> rows = game.ledger.newest(LEDGER_ROWS);
     for (const ClosedDay* d : rows) {

@@ -63,7 +63,7 @@ class RecordCard : public CardPanel {
         page_(page),
         game_(game),
         id_(c.id),
-        type_(make._tag(QString(), Qt::transparent)) {}
+        type_(make.tag(QString(), Qt::transparent)) {}
 
   void show_type(const Contract& c) {
     const ContractType& type = contract_type(c.type);
@@ -84,36 +84,36 @@ class OfferCard : public RecordCard {
  public:
   OfferCard(const Makers& make, ContractsPage& page, Game& game, const Contract& offer)
       : RecordCard(make, page, game, offer) {
-    face_ = make._portrait(offer.client, 84, QStringLiteral("normal"));
-    QVBoxLayout* who = make._face_row(list(), face_, 10);
-    QHBoxLayout* tags = make._row(8);
+    face_ = make.portrait(offer.client, 84, QStringLiteral("normal"));
+    QVBoxLayout* who = make.face_row(list(), face_, 10);
+    QHBoxLayout* tags = make.row(8);
     who->addLayout(tags);
     tags->addWidget(type_, 0, Qt::AlignTop);
-    renewal_ = make._tag(QStringLiteral("재계약"), C_GREEN);
+    renewal_ = make.tag(QStringLiteral("재계약"), C_GREEN);
     tags->addWidget(renewal_, 0, Qt::AlignTop);
-    tags->addWidget(make._spacer());
-    client_ = make._wrap(QString(), 22, C_TEXT);
+    tags->addWidget(make.spacer());
+    client_ = make.wrap(QString(), 22, C_TEXT);
     who->addWidget(client_);
 
-    schedule_ = make._wrap(QString(), 21);
+    schedule_ = make.wrap(QString(), 21);
     list()->addWidget(schedule_);
-    seats_ = make._wrap(QString(), 20, C_WARN);
+    seats_ = make.wrap(QString(), 20, C_WARN);
     list()->addWidget(seats_);
-    pay_ = make._label(QString(), 22, C_GOOD, true);
+    pay_ = make.label(QString(), 22, C_GOOD, true);
     list()->addWidget(pay_);
-    Button* preview = make._button(
+    Button* preview = make.button(
         QStringLiteral("버스 일정 보기"), [this] { page_._show_offer_schedule(id_); }, 20, C_SLATE);
     preview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     list()->addWidget(preview, 0, Qt::AlignVCenter);
 
-    QHBoxLayout* answer = make._row(10);
+    QHBoxLayout* answer = make.row(10);
     list()->addLayout(answer);
-    expires_ = make._wrap(QString(), 19, C_SECONDARY);
+    expires_ = make.wrap(QString(), 19, C_SECONDARY);
     answer->addWidget(expires_, 1, Qt::AlignVCenter);
-    Button* decline = make._button(
+    Button* decline = make.button(
         QStringLiteral("거절"), [this] { game_.decline_offer(id_); }, 22, C_SECONDARY);
     answer->addWidget(decline, 0, Qt::AlignVCenter);
-    accept_ = make._button(
+    accept_ = make.button(
         QString(), [this] { game_.accept_offer(id_); }, 22);
     answer->addWidget(accept_, 0, Qt::AlignVCenter);
   }
@@ -156,27 +156,27 @@ class ContractCard : public RecordCard {
  public:
   ContractCard(const Makers& make, ContractsPage& page, Game& game, const Contract& c)
       : RecordCard(make, page, game, c) {
-    QHBoxLayout* top = make._row(8);
+    QHBoxLayout* top = make.row(8);
     list()->addLayout(top);
     top->addWidget(type_, 0, Qt::AlignTop);
-    client_ = make._wrap(QString(), 22, C_TEXT);
+    client_ = make.wrap(QString(), 22, C_TEXT);
     top->addWidget(client_, 1, Qt::AlignVCenter);
 
-    schedule_ = make._wrap(QString(), 21);
+    schedule_ = make.wrap(QString(), 21);
     list()->addWidget(schedule_);
-    status_ = make._label(QString(), 21, C_GOOD);
+    status_ = make.label(QString(), 21, C_GOOD);
     list()->addWidget(status_);
 
-    buses_ = make._picker_row(list(), QStringLiteral("배차"),
+    buses_ = make.picker_row(list(), QStringLiteral("배차"),
                               [this](int bus_id) { game_.assign_bus(id_, bus_id); });
 
-    no_bus_ = make._label(QStringLiteral("※ 배차가 필요해요!"), 21, C_WARN, true);
+    no_bus_ = make.label(QStringLiteral("※ 배차가 필요해요!"), 21, C_WARN, true);
     list()->addWidget(no_bus_);
 
-    QHBoxLayout* actions = make._row(10);
+    QHBoxLayout* actions = make.row(10);
     list()->addLayout(actions);
-    actions->addWidget(make._spacer());
-    Button* cancel = make._button(
+    actions->addWidget(make.spacer());
+    Button* cancel = make.button(
         QStringLiteral("계약 해지"), [this] { page_._ask_cancel(id_); }, 20, C_SECONDARY);
     actions->addWidget(cancel, 0, Qt::AlignVCenter);
   }
@@ -214,11 +214,11 @@ ContractsPage::ContractsPage(Game& game, const Makers& make, QWidget* parent)
     : ListPage(make, parent),
       contracts_box(list()),
       game_(game),
-      offers_header_(keep(make._header(QStringLiteral("새 계약 제안")))),
+      offers_header_(keep(make.header(QStringLiteral("새 계약 제안")))),
       no_offers_(
-          keep(make._wrap(QStringLiteral("지금은 제안이 없어요. 내일 새 제안이 들어와요.")))),
-      contracts_header_(keep(make._header(QStringLiteral("진행 중인 계약")))),
-      no_contracts_(keep(make._wrap(QStringLiteral("아직 없어요.")))),
+          keep(make.wrap(QStringLiteral("지금은 제안이 없어요. 내일 새 제안이 들어와요.")))),
+      contracts_header_(keep(make.header(QStringLiteral("진행 중인 계약")))),
+      no_contracts_(keep(make.wrap(QStringLiteral("아직 없어요.")))),
       offers_(list()),
       contracts_(list()) {}
 
@@ -309,20 +309,20 @@ void ContractsPage::_show_offer_schedule(int oid) {
   // The dialog's own size leaves this view at least 600 × 540 wherever the
   // window has room for it; in a smaller window the schedule scrolls inside
   // the dialog, above its button.
-  ScrollList view = make_._scroll_list(12);
+  ScrollList view = make_.scroll_list(12);
   QVBoxLayout* list = view.list;
   list->addWidget(
-      make_._wrap(text("신규 계약 · %d명 · %d일차부터", preview.pax, preview.start), 22, C_TEXT));
-  list->addWidget(make_._wrap(QStringLiteral("운행 시간: ") + new_times, 20));
-  list->addWidget(make_._wrap(QStringLiteral("아래는 첫 운행일부터 7일간의 일정입니다. "
+      make_.wrap(text("신규 계약 · %d명 · %d일차부터", preview.pax, preview.start), 22, C_TEXT));
+  list->addWidget(make_.wrap(QStringLiteral("운행 시간: ") + new_times, 20));
+  list->addWidget(make_.wrap(QStringLiteral("아래는 첫 운행일부터 7일간의 일정입니다. "
                                              "겹침 판정은 계약 기간 전체를 확인합니다."),
                               18));
-  if (game_.buses.empty()) list->addWidget(make_._wrap(QStringLiteral("보유 버스가 없어요."), 22));
+  if (game_.buses.empty()) list->addWidget(make_.wrap(QStringLiteral("보유 버스가 없어요."), 22));
   const int last_shown = std::min(preview.end, preview.start + 6);
   for (const Bus& b : game_.buses) {
     const BusModel& model = bus_model(b.model);
-    Card card = make_._card(catalogue_color(model.color));
-    card.list->addWidget(make_._wrap(text("%s · %s", game_.bus_label(b), model.name), 22, C_TEXT));
+    Card card = make_.card(catalogue_color(model.color));
+    card.list->addWidget(make_.wrap(text("%s · %s", game_.bus_label(b), model.name), 22, C_TEXT));
 
     QString status;
     QColor status_color = C_WARN;
@@ -337,7 +337,7 @@ void ContractsPage::_show_offer_schedule(int oid) {
       status = QStringLiteral("배차 가능");
       status_color = C_GOOD;
     }
-    card.list->addWidget(make_._wrap(status, 20, status_color));
+    card.list->addWidget(make_.wrap(status, 20, status_color));
 
     for (int d = preview.start; d <= last_shown; ++d) {
       if (!game_.runs_on(preview, d)) continue;
@@ -345,7 +345,7 @@ void ContractsPage::_show_offer_schedule(int oid) {
       for (const TimetableEntry& e : game_.legs_for(b, d)) existing.push_back(qs(fmt_time(e.time)));
       const QString had =
           existing.isEmpty() ? QStringLiteral("없음") : existing.join(QStringLiteral(", "));
-      card.list->addWidget(make_._wrap(text("%d일(%s)  기존 %s  |  신규 %s", d, weekday_name(d),
+      card.list->addWidget(make_.wrap(text("%d일(%s)  기존 %s  |  신규 %s", d, weekday_name(d),
                                             had.toStdString(), new_times.toStdString()),
                                        18));
     }
@@ -369,7 +369,7 @@ void ContractsPage::_ask_cancel(int cid) {
   OverlayDialog* d = OverlayDialog::confirm(
       this, QStringLiteral("계약 해지"), message, QStringLiteral("해지"), QStringLiteral("취소"),
       [this, cid] { game_.cancel_contract(cid); }, QSizeF(640, 300));
-  Makers::_danger(d->ok_button());
+  Makers::danger(d->ok_button());
 }
 
 }  // namespace nw::ui

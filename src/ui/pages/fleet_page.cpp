@@ -49,42 +49,42 @@ class BusCard : public CardPanel {
         make_(make),
         game_(game),
         id_(bus.id) {
-    QHBoxLayout* top = make._row(10);
+    QHBoxLayout* top = make.row(10);
     list()->addLayout(top);
-    title_ = make._label(QString(), 26, C_TEXT, true);
+    title_ = make.label(QString(), 26, C_TEXT, true);
     top->addWidget(title_, 0, Qt::AlignVCenter);
-    top->addWidget(make._spacer());
-    seats_ = make._label(QString(), 22);
+    top->addWidget(make.spacer());
+    seats_ = make.label(QString(), 22);
     top->addWidget(seats_, 0, Qt::AlignVCenter);
 
-    status_ = make._wrap(QString(), 20);
+    status_ = make.wrap(QString(), 20);
     list()->addWidget(status_);
-    earnings_ = make._label(QString(), 20, C_SLATE);
+    earnings_ = make.label(QString(), 20, C_SLATE);
     list()->addWidget(earnings_);
 
-    QHBoxLayout* condition = make._row(10);
+    QHBoxLayout* condition = make.row(10);
     list()->addLayout(condition);
-    condition_ = make._label(QString(), 20);
+    condition_ = make.label(QString(), 20);
     condition->addWidget(condition_, 0, Qt::AlignVCenter);
-    bar_ = make._progress(bus.condition, make._box(condition_color(bus.condition), 7, 0),
-                          make._box(C_PALE, 7, 0));
+    bar_ = make.progress(bus.condition, make.box(condition_color(bus.condition), 7, 0),
+                          make.box(C_PALE, 7, 0));
     condition->addWidget(bar_, 1, Qt::AlignVCenter);
 
-    schedule_ = make._wrap(QString(), 20);
+    schedule_ = make.wrap(QString(), 20);
     list()->addWidget(schedule_);
-    clash_ = make._wrap(QString(), 20, C_WARN);
+    clash_ = make.wrap(QString(), 20, C_WARN);
     list()->addWidget(clash_);
 
-    drivers_ = make._picker_row(list(), QStringLiteral("기사"),
+    drivers_ = make.picker_row(list(), QStringLiteral("기사"),
                                 [this](int driver_id) { game_.assign_driver(id_, driver_id); });
 
-    QHBoxLayout* actions = make._row(10);
+    QHBoxLayout* actions = make.row(10);
     list()->addLayout(actions);
-    service_ = make._button(
+    service_ = make.button(
         QString(), [this] { game_.maintain(id_); }, 20, SERVICE);
     actions->addWidget(service_, 0, Qt::AlignVCenter);
-    actions->addWidget(make._spacer());
-    Button* sell = make._button(
+    actions->addWidget(make.spacer());
+    Button* sell = make.button(
         QStringLiteral("매각"), [this] { game_.sell_bus(id_); }, 20, C_SECONDARY);
     actions->addWidget(sell, 0, Qt::AlignVCenter);
   }
@@ -100,7 +100,7 @@ class BusCard : public CardPanel {
 
     condition_->setText(text("차량 상태 %d%%", trunc_whole(b.condition)));
     bar_->set_value(b.condition);
-    bar_->set_fill(make_._box(condition_color(b.condition), 7, 0));
+    bar_->set_fill(make_.box(condition_color(b.condition), 7, 0));
 
     QStringList runs;
     for (const TimetableEntry& e : game_.legs_for(b, schedule_day))
@@ -147,13 +147,13 @@ class ModelCard : public CardPanel {
  public:
   ModelCard(const Makers& make, Game& game, const BusModel& model)
       : CardPanel(make.theme, catalogue_color(model.color)), game_(game), key_(model.key) {
-    QHBoxLayout* row = make._row(10);
+    QHBoxLayout* row = make.row(10);
     list()->addLayout(row);
-    row->addWidget(make._wrap(text("%s · %d석\n연료비 km당 %s", model.name, model.seats,
+    row->addWidget(make.wrap(text("%s · %d석\n연료비 km당 %s", model.name, model.seats,
                                    fmt_money(model.fuel)),
                               22, C_TEXT),
                    1, Qt::AlignVCenter);
-    buy_ = make._button(
+    buy_ = make.button(
         text("%s\n구매", fmt_money(model.price)), [this] { game_.buy_bus(key_); }, 20);
     row->addWidget(buy_, 0, Qt::AlignVCenter);
   }
@@ -170,9 +170,9 @@ FleetPage::FleetPage(Game& game, const Makers& make, QWidget* parent)
     : ListPage(make, parent),
       fleet_box(list()),
       game_(game),
-      fleet_header_(keep(make._header(QStringLiteral("보유 차량")))),
-      fleet_earned_(keep(make._label(QString(), 22, C_SLATE))),
-      shop_header_(keep(make._header(QStringLiteral("중고 버스 구매")))),
+      fleet_header_(keep(make.header(QStringLiteral("보유 차량")))),
+      fleet_earned_(keep(make.label(QString(), 22, C_SLATE))),
+      shop_header_(keep(make.header(QStringLiteral("중고 버스 구매")))),
       buses_(list()),
       models_(list()) {}
 
@@ -190,7 +190,7 @@ void FleetPage::build(std::vector<QWidget*>& items) {
   staff.reserve(game_.drivers.size());
   for (const Driver& d : game_.drivers) {
     const Bus* on = game_.bus_of_driver(d.id);
-    staff.push_back({text("%s %s", d.name, Makers::_stars(d.skill).toStdString()), d.id,
+    staff.push_back({text("%s %s", d.name, Makers::stars(d.skill).toStdString()), d.id,
                      on ? on->id : -1, on ? text(" (%s)", game_.bus_label(*on)) : QString()});
   }
   buses_.sync(

@@ -16,7 +16,7 @@ ListPage::ListPage(const Makers& make, QWidget* parent) : QWidget(parent), make_
   make.theme.set_margins(holder_, QMarginsF(14, 14, 14, 14));
   auto* outer = new QVBoxLayout(holder_);
   outer->setContentsMargins(0, 0, 0, 0);
-  list_ = make._column(12);
+  list_ = make.column(12);
   outer->addLayout(list_);
   outer->addStretch(1);
   scroll_ = vertical_scroll(holder_);

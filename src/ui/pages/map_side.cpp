@@ -25,17 +25,17 @@ MapSide::MapSide(Game& game, const Makers& make, std::function<int()> selected, 
   auto* side = new QVBoxLayout(this);
   side->setContentsMargins(0, 0, 0, 0);
   side->setSpacing(0);
-  auto* info = new Panel(make.theme, make._box(INFO_FILL, 0, 12));
+  auto* info = new Panel(make.theme, make.box(INFO_FILL, 0, 12));
   auto* info_list = new QVBoxLayout(info);
   info_list->setContentsMargins(0, 0, 0, 0);
-  bus_info = make._wrap(QStringLiteral("버스를 누르면 상태가 보여요"), 22, C_TEXT);
+  bus_info = make.wrap(QStringLiteral("버스를 누르면 상태가 보여요"), 22, C_TEXT);
   info_list->addWidget(bus_info);
   side->addWidget(info);
 
   auto* holder = new QWidget();
   auto* holder_list = new QVBoxLayout(holder);
   make.theme.set_margins(holder_list, QMarginsF(12, 12, 12, 0));
-  log_box = make._column(4);
+  log_box = make.column(4);
   holder_list->addLayout(log_box);
   holder_list->addStretch(1);
   side->addWidget(vertical_scroll(holder), 1);
@@ -69,7 +69,7 @@ QString MapSide::_next_text(const Bus& bus) const {
 }
 
 void MapSide::_on_log(const QString& text) {
-  log_box->insertWidget(0, make_._wrap(text, 19, C_SLATE));
+  log_box->insertWidget(0, make_.wrap(text, 19, C_SLATE));
   while (log_box->count() > LOG_MAX) {
     // Never the source of the event being handled: it can go now.
     QLayoutItem* last = log_box->takeAt(log_box->count() - 1);

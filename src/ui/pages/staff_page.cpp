@@ -30,12 +30,12 @@ const QColor ADVICE_BUTTON{0x39, 0x49, 0xab};
 class ManagerCard : public CardPanel {
  public:
   ManagerCard(const Makers& make, Game& game) : CardPanel(make.theme, MANAGER_ACCENT) {
-    face_ = make._portrait(game.manager, 110, QStringLiteral("happy"));
-    QVBoxLayout* col = make._face_row(list(), face_, 14);
-    name_ = make._label(QString(), 24, C_TEXT, true);
+    face_ = make.portrait(game.manager, 110, QStringLiteral("happy"));
+    QVBoxLayout* col = make.face_row(list(), face_, 14);
+    name_ = make.label(QString(), 24, C_TEXT, true);
     col->addWidget(name_);
-    col->addWidget(make._wrap(QStringLiteral("배차실장. 회사 상황을 점검해 줘요."), 20));
-    Button* advice = make._button(
+    col->addWidget(make.wrap(QStringLiteral("배차실장. 회사 상황을 점검해 줘요."), 20));
+    Button* advice = make.button(
         QStringLiteral("조언 듣기"), [&game] { game.advice(); }, 22, ADVICE_BUTTON);
     advice->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     col->addWidget(advice, 0, Qt::AlignVCenter);
@@ -56,12 +56,12 @@ class DistrictCard : public CardPanel {
  public:
   DistrictCard(const Makers& make, StaffPage& page, Game& game, const District& d)
       : CardPanel(make.theme, C_SECONDARY), game_(game) {
-    QHBoxLayout* row = make._row(10);
+    QHBoxLayout* row = make.row(10);
     list()->addLayout(row);
-    text_ = make._wrap(QString(), 21, C_TEXT);
+    text_ = make.wrap(QString(), 21, C_TEXT);
     row->addWidget(text_, 1, Qt::AlignVCenter);
     const QString did = qs(d.key);
-    open_ = make._button(
+    open_ = make.button(
         QStringLiteral("개설"), [&page, did] { page._ask_unlock(did); }, 20, C_GREEN);
     row->addWidget(open_, 0, Qt::AlignVCenter);
   }
@@ -90,16 +90,16 @@ class PersonCard : public CardPanel {
   // holding it.
   PersonCard(const Makers& make, Game& game, int id, Portrait* face, QWidget* holder)
       : CardPanel(make.theme, Qt::transparent), game_(game), id_(id), face_(face) {
-    column_ = make._face_row(list(), holder, 14);
-    name_ = make._label(QString(), 24, C_TEXT, true);
+    column_ = make.face_row(list(), holder, 14);
+    name_ = make.label(QString(), 24, C_TEXT, true);
     column_->addWidget(name_);
-    pay_ = make._wrap(QString(), 20);
+    pay_ = make.wrap(QString(), 20);
     column_->addWidget(pay_);
   }
 
   void show_person_and_pay(const Driver& d, const QString& expr, const QString& pay) {
     show_person(face_, d, expr);
-    name_->setText(text("%s  %s", d.name, Makers::_stars(d.skill).toStdString()));
+    name_->setText(text("%s  %s", d.name, Makers::stars(d.skill).toStdString()));
     pay_->setText(pay);
   }
 
@@ -117,7 +117,7 @@ class PersonCard : public CardPanel {
 class DriverCard : public PersonCard {
  public:
   DriverCard(const Makers& make, Game& game, const Driver& d)
-      : DriverCard(make, game, d, make._portrait(d, 100, QStringLiteral("normal"))) {}
+      : DriverCard(make, game, d, make.portrait(d, 100, QStringLiteral("normal"))) {}
 
   void show_driver(const Driver& d) {
     const bool tired = game_.is_tired(d);
@@ -132,22 +132,22 @@ class DriverCard : public PersonCard {
  private:
   DriverCard(const Makers& make, Game& game, const Driver& d, Portrait* face)
       : PersonCard(make, game, d.id, face, talk_face(make, face, game, d.id)) {
-    fatigue_ = make._wrap(QString(), 20);
+    fatigue_ = make.wrap(QString(), 20);
     column_->addWidget(fatigue_);
-    QHBoxLayout* buttons = make._row(10);
+    QHBoxLayout* buttons = make.row(10);
     column_->addLayout(buttons);
-    buttons->addWidget(make._button(
+    buttons->addWidget(make.button(
                            QStringLiteral("대화"), [this] { game_.driver_talk(id_); }, 20),
                        0, Qt::AlignVCenter);
-    buttons->addWidget(make._button(
+    buttons->addWidget(make.button(
                            QStringLiteral("해고"), [this] { game_.fire(id_); }, 20, C_SECONDARY),
                        0, Qt::AlignVCenter);
-    buttons->addWidget(make._spacer());
+    buttons->addWidget(make.spacer());
   }
 
   // The face as a flat button of 100 × 100: a tap starts a talk.
   static Button* talk_face(const Makers& make, Portrait* face, Game& game, int id) {
-    Button* b = make._flat_button(face, [&game, id] { game.driver_talk(id); });
+    Button* b = make.flat_button(face, [&game, id] { game.driver_talk(id); });
     make.theme.set_fixed_size(b, {100, 100});
     return b;
   }
@@ -159,7 +159,7 @@ class DriverCard : public PersonCard {
 class CandidateCard : public PersonCard {
  public:
   CandidateCard(const Makers& make, Game& game, const Driver& d)
-      : CandidateCard(make, game, d, make._portrait(d, 90, QStringLiteral("normal"))) {}
+      : CandidateCard(make, game, d, make.portrait(d, 90, QStringLiteral("normal"))) {}
 
   void show_candidate(const Driver& d) {
     const int64_t fee = game_.hire_fee(d);
@@ -171,7 +171,7 @@ class CandidateCard : public PersonCard {
  private:
   CandidateCard(const Makers& make, Game& game, const Driver& d, Portrait* face)
       : PersonCard(make, game, d.id, face, face) {
-    hire_ = make._button(
+    hire_ = make.button(
         QStringLiteral("채용"), [this] { game_.hire(id_); }, 20);
     hire_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column_->addWidget(hire_, 0, Qt::AlignVCenter);
@@ -187,28 +187,28 @@ StaffPage::StaffPage(Game& game, const Makers& make, std::function<void(const QS
       game_(game),
       toast_(std::move(toast)),
       manager_(keep(new ManagerCard(make, game))),
-      districts_header_(keep(make._header(QString()))),
-      drivers_header_(keep(make._header(QString()))),
-      candidates_header_(keep(make._header(QStringLiteral("채용 후보 (매주 월요일 갱신)")))),
-      game_header_(keep(make._header(QStringLiteral("게임")))),
+      districts_header_(keep(make.header(QString()))),
+      drivers_header_(keep(make.header(QString()))),
+      candidates_header_(keep(make.header(QStringLiteral("채용 후보 (매주 월요일 갱신)")))),
+      game_header_(keep(make.header(QStringLiteral("게임")))),
       commands_(keep(new QWidget())),
       districts_(list()),
       drivers_(list()),
       candidates_(list()) {
-  QVBoxLayout* strip = make._column(0);
+  QVBoxLayout* strip = make.column(0);
   commands_->setLayout(strip);
-  QHBoxLayout* row = make._row(10);
+  QHBoxLayout* row = make.row(10);
   strip->addLayout(row);
-  row->addWidget(make._button(
+  row->addWidget(make.button(
                      QStringLiteral("게임 방법"), [this] { game_.help(); }, 22, C_GREEN),
                  0, Qt::AlignVCenter);
-  row->addWidget(make._button(
+  row->addWidget(make.button(
                      QStringLiteral("저장"), [this] { _save_clicked(); }, 22),
                  0, Qt::AlignVCenter);
-  row->addWidget(make._button(
+  row->addWidget(make.button(
                      QStringLiteral("새 게임"), [this] { _confirm_new_game(); }, 22, C_DANGER),
                  0, Qt::AlignVCenter);
-  row->addWidget(make._spacer());
+  row->addWidget(make.spacer());
 }
 
 StaffPage::~StaffPage() = default;
@@ -277,7 +277,7 @@ void StaffPage::_confirm_new_game() {
       this, QStringLiteral("새 게임"),
       QStringLiteral("지금 회사를 정리하고 처음부터 다시 시작할까요?"), QStringLiteral("새로 시작"),
       QStringLiteral("취소"), [this] { game_.new_game(); }, QSizeF(600, 260));
-  Makers::_danger(d->ok_button());
+  Makers::danger(d->ok_button());
 }
 
 }  // namespace nw::ui

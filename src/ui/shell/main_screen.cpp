@@ -368,7 +368,7 @@ QWidget* MainScreen::_build_hud() {
   Look look = box(C_HUD, 0, 12);
   look.pad.setTop(18);
   auto* hud = new Panel(theme, look);
-  auto* rows = make._column(6);
+  auto* rows = make.column(6);
   hud->setLayout(rows);
 
   // Each row keeps its left and right parts on one line while they fit; on a
@@ -377,8 +377,8 @@ QWidget* MainScreen::_build_hud() {
   auto* top = new FitRow(FitRow::spread);
   theme.set_margins(top, QMarginsF());
   theme.set_spacing(top, 10);
-  hud_time = make._label(QString(), 26, Qt::white, true);
-  hud_money = make._label(QString(), 28, MONEY_OK, true);
+  hud_time = make.label(QString(), 26, Qt::white, true);
+  hud_money = make.label(QString(), 28, MONEY_OK, true);
   // A figure of the status bar is never broken: its row moves it instead.
   hud_time->set_wrap_when_narrow(false);
   hud_money->set_wrap_when_narrow(false);
@@ -392,19 +392,19 @@ QWidget* MainScreen::_build_hud() {
   auto* bottom = new FitRow(FitRow::spread);
   theme.set_margins(bottom, QMarginsF());
   theme.set_spacing(bottom, 8);
-  hud_rep = make._label(QString(), 22, REP_TEXT);
+  hud_rep = make.label(QString(), 22, REP_TEXT);
   hud_rep->set_wrap_when_narrow(false);
   bottom->addWidget(hud_rep);
   auto* controls = new QWidget();
-  QHBoxLayout* buttons = make._row(8);
+  QHBoxLayout* buttons = make.row(8);
   controls->setLayout(buttons);
   for (int i = 0; i < 4; ++i) {
-    speed_buttons[static_cast<size_t>(i)] = make._button(
+    speed_buttons[static_cast<size_t>(i)] = make.button(
         QString::fromUtf8(SPEED_LABELS[static_cast<size_t>(i)]), [this, i] { _set_speed(i); }, 20);
     theme.set_min_size(speed_buttons[static_cast<size_t>(i)], {72, 48});
     buttons->addWidget(speed_buttons[static_cast<size_t>(i)]);
   }
-  help_button = make._button(
+  help_button = make.button(
       QStringLiteral("?"), [this] { game.help(); }, 24, C_GREEN);
   theme.set_min_size(help_button, {56, 48});
   buttons->addWidget(help_button);
@@ -415,11 +415,11 @@ QWidget* MainScreen::_build_hud() {
 
 QWidget* MainScreen::_build_tabs() {
   auto* bar = new Panel(theme, box(Qt::white, 0, 8));
-  auto* row = make._row(8);
+  auto* row = make.row(8);
   bar->setLayout(row);
   for (const Tab& t : TABS) {
     const QString page = QString::fromUtf8(t.page);
-    Button* b = make._button(
+    Button* b = make.button(
         QString::fromUtf8(t.label), [this, page] { _show_page(page); }, 26);
     theme.set_min_size(b, {0, 80});
     // Four equal shares of the width.
@@ -652,14 +652,14 @@ void MainScreen::_notice(const DialogueLine& line) {
   card->set_accent(alarm ? C_WARN : C_SECONDARY, 6);
   card->set_shadow(QColor(0, 0, 0, 64), 5);
   card->setAttribute(Qt::WA_TransparentForMouseEvents);
-  QHBoxLayout* row = make._row(10);
+  QHBoxLayout* row = make.row(10);
   card->setLayout(row);
   row->addWidget(
-      make._portrait(who, 64, line.expr.empty() ? QStringLiteral("normal") : qs(line.expr)), 0,
+      make.portrait(who, 64, line.expr.empty() ? QStringLiteral("normal") : qs(line.expr)), 0,
       Qt::AlignVCenter);
-  QVBoxLayout* col = make._column(2);
-  col->addWidget(make._label(qs(who.name), 18, C_TITLE, true));
-  col->addWidget(make._wrap(qs(line.text), 20, C_TEXT));
+  QVBoxLayout* col = make.column(2);
+  col->addWidget(make.label(qs(who.name), 18, C_TITLE, true));
+  col->addWidget(make.wrap(qs(line.text), 20, C_TEXT));
   row->addLayout(col, 1);
   notice_box->addWidget(card);
   card->show();
