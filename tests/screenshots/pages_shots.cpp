@@ -36,6 +36,7 @@
 #include "basic/panel.h"
 #include "basic/scroll_indicator.h"
 #include "big_company.h"
+#include "dialogs/district_dialog.h"
 #include "dialogue/dialogue_box.h"
 #include "pages/contracts_page.h"
 #include "pages/list_page.h"
@@ -227,10 +228,10 @@ void shoot_pages(Screen& s, const Orientation& o, bool grown_company) {
   shoot_opened_list(s, "list_driver", o);
   s.show("staff");
   if (!grown_company) {
-    s.w->staff_page()->_ask_unlock(QStringLiteral("d2"));  // can open
+    nw::ui::ask_unlock(s.w.get(), s.w->game, QStringLiteral("d2"));  // can open
     s.save("dialog_district_open", o);
     s.close_dialogs();
-    s.w->staff_page()->_ask_unlock(QStringLiteral("d6"));  // reputation and money short
+    nw::ui::ask_unlock(s.w.get(), s.w->game, QStringLiteral("d6"));  // reputation and money short
     s.save("dialog_district_locked", o);
     s.close_dialogs();
   }

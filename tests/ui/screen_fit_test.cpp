@@ -21,6 +21,7 @@
 #include "basic/option_list.h"
 #include "basic/overlay_dialog.h"
 #include "big_company.h"
+#include "dialogs/district_dialog.h"
 #include "dialogue/dialogue_box.h"
 #include "fit_check.h"
 #include "pages/contracts_page.h"
@@ -241,9 +242,9 @@ TEST_P(ScreenFit, EveryPageAndDialogFits) {
 
   s.show("staff");
   if (c.company == Company::fresh) {
-    s.w->staff_page()->_ask_unlock(QStringLiteral("d2"));
+    nw::ui::ask_unlock(s.w.get(), s.w->game, QStringLiteral("d2"));
     check_dialog(s, "the district dialog that opens an office");
-    s.w->staff_page()->_ask_unlock(QStringLiteral("d6"));
+    nw::ui::ask_unlock(s.w.get(), s.w->game, QStringLiteral("d6"));
     check_dialog(s, "the district dialog that cannot open yet");
   }
   s.w->staff_page()->_confirm_new_game();

@@ -14,6 +14,7 @@
 #include "basic/theme.h"
 #include "common/makers.h"
 #include "common/ui_text.h"
+#include "dialogs/district_dialog.h"
 #include "data.h"
 #include "portrait/portrait.h"
 
@@ -54,7 +55,7 @@ class ManagerCard : public CardPanel {
 // A district: open, or what opening a branch office there asks for.
 class DistrictCard : public CardPanel {
  public:
-  DistrictCard(const Makers& make, StaffPage& page, Game& game, const District& d)
+  DistrictCard(const Makers& make, Game& game, const District& d)
       : CardPanel(make.theme, C_SECONDARY), game_(game) {
     QHBoxLayout* row = make.row(10);
     list()->addLayout(row);
@@ -62,7 +63,7 @@ class DistrictCard : public CardPanel {
     row->addWidget(text_, 1, Qt::AlignVCenter);
     const QString did = qs(d.key);
     open_ = make.button(
-        QStringLiteral("개설"), [&page, did] { page._ask_unlock(did); }, 20, C_GREEN);
+        QStringLiteral("개설"), [this, did] { ask_unlock(this, game_, did); }, 20, C_GREEN);
     row->addWidget(open_, 0, Qt::AlignVCenter);
   }
 
@@ -222,7 +223,7 @@ void StaffPage::build(std::vector<QWidget*>& items) {
   items.push_back(districts_header_);
   districts_.sync(
       DISTRICTS, [](const District& d) { return d.key; },
-      [&](const District& d) { return new DistrictCard(make_, *this, game_, d); },
+      [&](const District& d) { return new DistrictCard(make_, game_, d); },
       [](DistrictCard& card, const District& d) { card.show_district(d); }, items);
 
   drivers_header_->setText(text("운전기사 (%d명)", static_cast<int>(game_.drivers.size())));
@@ -240,28 +241,6 @@ void StaffPage::build(std::vector<QWidget*>& items) {
 
   items.push_back(game_header_);
   items.push_back(commands_);
-}
-
-void StaffPage::_ask_unlock(const QString& did) {
-  const District* d = find_district(did.toStdString());
-  if (!d) return;
-  const std::string why = game_.unlock_block_reason(d->key);
-  const QString name = qs(d->name);
-  const QString terms = text("평판 %d 이상 · 개설비 %s", d->rep, fmt_money(d->cost));
-  if (why.empty()) {
-    const std::string key(d->key);
-    OverlayDialog::confirm(
-        this, name,
-        text("%s에 영업소를 열까요?\n%s\n\n열면 이 구역의 계약 제안이 들어오고, 근처 버스는 이 "
-             "영업소로 돌아와요.",
-             d->name, terms.toStdString()),
-        QStringLiteral("영업소 개설"), QStringLiteral("취소"),
-        [this, key] { game_.unlock_district(key); }, QSizeF(640, 320));
-  } else {
-    OverlayDialog::confirm(
-        this, name, text("%s\n%s\n\n아직 열 수 없어요: %s", d->name, terms.toStdString(), why),
-        QStringLiteral("확인"), QString(), nullptr, QSizeF(640, 320));
-  }
 }
 
 void StaffPage::_save_clicked() {

@@ -1,6 +1,6 @@
 // The staff page: the manager and the advice, the districts and their branch
-// offices, the drivers, the hiring candidates and the game's own commands;
-// with the district dialog (which the map opens too), saving and a new game.
+// offices, the drivers, the hiring candidates and the game's own commands,
+// saving and a new game.
 #pragma once
 
 #include <QString>
@@ -34,9 +34,6 @@ class StaffPage : public ListPage {
   // The page's list.
   QVBoxLayout* const staff_box;
 
-  // The district dialog for the district with this id: the offer to open a
-  // branch office there, or why it cannot open yet.
-  void _ask_unlock(const QString& did);
   // Saves and says whether the file now holds the company.
   void _save_clicked();
   // The confirmation before a new game.

@@ -19,6 +19,7 @@
 #include "basic/tap.h"
 #include "common/ui_text.h"
 #include "data.h"
+#include "dialogs/district_dialog.h"
 #include "dialogue/dialogue_box.h"
 #include "ledger/ledger_dialog.h"
 #include "map/map_view.h"
@@ -442,7 +443,7 @@ QWidget* MainScreen::_build_map_page() {
   connect(map_view, &MapView::bus_selected, this, [this](int) { map_side->_update_bus_info(); });
   connect(map_view, &MapView::wants_frames, this, &MainScreen::wake_frames);
   connect(map_view, &MapView::district_tapped, this,
-          [this](const QString& d) { staff_page()->_ask_unlock(d); });
+          [this](const QString& d) { ask_unlock(this, game, d); });
 
   map_side = new MapSide(game, make, [this] { return map_view->selected; });
   map_side->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
