@@ -46,6 +46,13 @@ std::optional<Clash> Game::first_clash(const Bus& bus) const {
   return std::nullopt;
 }
 
+BusFit Game::bus_fit(const Bus& bus, const Contract& c) const {
+  if (!seats_everyone(bus, c)) return {BusFit::too_small, {}};
+  if (bus.driver_id < 0) return {BusFit::no_driver, {}};
+  if (std::optional<Clash> clash = clash_if_added(bus, c)) return {BusFit::clash, clash};
+  return {};
+}
+
 std::optional<Clash> Game::clash_if_added(const Bus& bus, const Contract& c) const {
   std::vector<const Contract*> on_bus;
   for (const Contract& k : contracts) {
@@ -175,7 +182,7 @@ Outcome Game::accept_offer(int offer_id) {
   int best_id = -1;
   std::array<int, 4> best_score{};
   for (const Bus& b : buses) {
-    if (seats(b) < contracts[ci].pax) continue;
+    if (!seats_everyone(b, contracts[ci])) continue;
     contracts[ci].bus_id = b.id;
     const int load = static_cast<int>(std::count_if(
         contracts.begin(), contracts.end(), [&b](const Contract& k) { return k.bus_id == b.id; }));

@@ -33,6 +33,15 @@ struct ClashScan {
   bool added_pairs_only = false;  // skip pairs of two trips the bus has already
 };
 
+// Whether a bus can take a contract, and when it cannot, the first reason the
+// player should hear.
+struct BusFit {
+  enum Kind { fits, too_small, no_driver, clash };
+  Kind kind = fits;
+  std::optional<Clash> first_clash;  // for `clash`: where the bus cannot make it
+  explicit operator bool() const { return kind == fits; }
+};
+
 class Game : public CompanyState {
  public:
   static constexpr double MIN_PER_SEC = 10.0;
@@ -177,6 +186,16 @@ class Game : public CompanyState {
   // contracts are `on_bus` (in contract order; `c` itself is skipped there).
   std::optional<Clash> clash_if_added(std::span<const Contract* const> on_bus, const Contract& c,
                                       const ClashScan& scan) const;
+
+  // ---- whether a bus can take a contract ----
+  // A bus serves a contract only when it seats all of its passengers.
+  static bool seats_everyone(int seats, const Contract& c) { return seats >= c.pax; }
+  bool seats_everyone(const Bus& bus, const Contract& c) const {
+    return seats_everyone(seats(bus), c);
+  }
+  // Too few seats, else no driver, else a clash of c's trips with the bus's
+  // other contracts over c's term; or that it fits.
+  BusFit bus_fit(const Bus& bus, const Contract& c) const;
 
   // ---- contract desk ----
   std::string conflict_text(const Bus& bus) const;

@@ -126,7 +126,7 @@ Autopilot::Pick Autopilot::best_bus(const Contract& c, int from_day, int to_day)
   for (const Bus& b : g_.buses) {
     if (b.driver_id < 0) continue;
     const int seats = g_.seats(b);
-    if (seats < c.pax) continue;
+    if (!Game::seats_everyone(seats, c)) continue;
     const auto mine = by_bus_.find(b.id);
     const size_t load = mine == by_bus_.end() ? 0 : mine->second.size();
     if (pick.found && (seats > best_seats || (seats == best_seats && load <= best_load))) continue;

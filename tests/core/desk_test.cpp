@@ -54,6 +54,35 @@ TEST(ClashRule, MoreThanTenMinutesLateWithTheSlackOnTop) {
   }
 }
 
+TEST(BusFit, SeatsThenDriverThenClashThenFits) {
+  // The mid bus seats 29; its other work is a 07:30 commute it cannot leave
+  // for the school run at 07:50.
+  struct Case {
+    const char* what;
+    int pax;
+    bool driver;
+    bool busy;
+    BusFit::Kind kind;
+  };
+  for (const Case& k : std::vector<Case>{
+           {"fits", 29, true, false, BusFit::fits},
+           {"one passenger too many, even with no driver and a clash", 30, false, true,
+            BusFit::too_small},
+           {"no driver, even with a clash", 20, false, true, BusFit::no_driver},
+           {"a clash with the bus's commute", 20, true, true, BusFit::clash},
+       }) {
+    Company co;
+    Bus& b = k.driver ? co.bus_with_driver() : co.bus();
+    const int bid = b.id;
+    if (k.busy) co.contract({{"apt1", "co2", 450}}, bid);
+    const Contract school = co.offer({{"apt3", "school1", 470}}, "school", k.pax);
+    const BusFit fit = co.g.bus_fit(*co.g.bus_by_id(bid), school);
+    EXPECT_EQ(fit.kind, k.kind) << k.what;
+    EXPECT_EQ(fit.first_clash.has_value(), k.kind == BusFit::clash) << k.what;
+    EXPECT_EQ(static_cast<bool>(fit), k.kind == BusFit::fits) << k.what;
+  }
+}
+
 TEST(ClashIfAdded, MergesTheContractIntoTheBusOverItsWholeTerm) {
   // The bus has a weekday commute at 07:30; the new work is a school run at
   // 07:50 that it cannot reach after it.

@@ -478,7 +478,10 @@ TEST(ContractsPage, ThePreviewClashRule) {
       k.bus_id = bus.id;
       s.game->contracts.push_back(k);
     }
-    EXPECT_EQ(s.w->contracts_page()->_preview_conflict(c.preview, bus), c.clash) << c.what;
+    const nw::BusFit fit = s.game->bus_fit(bus, c.preview);
+    EXPECT_EQ(fit.kind, c.clash.isEmpty() ? nw::BusFit::fits : nw::BusFit::clash) << c.what;
+    EXPECT_EQ(fit.first_clash ? nw::ui::clash_text(*fit.first_clash) : QString(), c.clash)
+        << c.what;
   }
   EXPECT_EQ(s.w->contracts_page()->_preview_times(record(commute(), 1, 14)),
             (QStringList{"07:30", "18:00"}));

@@ -128,7 +128,7 @@ class OfferCard : public RecordCard {
         text("※ %d명이 타야 해서 지금 버스(최대 %d석)로는 운행할 수 없어요. "
              "계약하려면 더 큰 버스가 필요해요.",
              o.pax, most_seats));
-    set_shown(seats_, o.pax > most_seats);
+    set_shown(seats_, !Game::seats_everyone(most_seats, o));
     const int runs = page_._total_runs(o);
     pay_->setText(text("1회 %s  (총 %d회 ≈ %s)", fmt_money(o.pay), runs, fmt_money(o.pay * runs)));
     expires_->setText(text("%d일차까지 응답", o.expires));
@@ -194,7 +194,7 @@ class ContractCard : public RecordCard {
     items.reserve(fleet.size() + 1);
     for (const BusChoice& b : fleet) {
       // A bus that cannot seat everyone cannot be picked.
-      const bool too_small = b.seats < c.pax;
+      const bool too_small = !Game::seats_everyone(b.seats, c);
       items.push_back(
           {too_small ? b.text + QStringLiteral(" (좌석 부족)") : b.text, b.id, !too_small});
     }
@@ -264,10 +264,8 @@ QStringList ContractsPage::_preview_times(const Contract& c) const {
   return times;
 }
 
-QString ContractsPage::_preview_conflict(const Contract& c, const Bus& bus) const {
-  const std::optional<Clash> clash = game_.clash_if_added(bus, c);
-  if (!clash) return QString();
-  return text("%d일 %s→%s", clash->day, fmt_time(clash->time), fmt_time(clash->next_time));
+QString clash_text(const Clash& clash) {
+  return text("%d일 %s→%s", clash.day, fmt_time(clash.time), fmt_time(clash.next_time));
 }
 
 // ---- the page ----
@@ -326,16 +324,17 @@ void ContractsPage::_show_offer_schedule(int oid) {
 
     QString status;
     QColor status_color = C_WARN;
-    QString clash;
-    if (game_.seats(b) < preview.pax) {
-      status = text("좌석 부족 (%d석)", game_.seats(b));
-    } else if (b.driver_id < 0) {
-      status = QStringLiteral("기사 없음");
-    } else if (!(clash = _preview_conflict(preview, b)).isEmpty()) {
-      status = QStringLiteral("시간 겹침 · ") + clash;
-    } else {
-      status = QStringLiteral("배차 가능");
-      status_color = C_GOOD;
+    const BusFit fit = game_.bus_fit(b, preview);
+    switch (fit.kind) {
+      case BusFit::too_small: status = text("좌석 부족 (%d석)", game_.seats(b)); break;
+      case BusFit::no_driver: status = QStringLiteral("기사 없음"); break;
+      case BusFit::clash:
+        status = QStringLiteral("시간 겹침 · ") + clash_text(*fit.first_clash);
+        break;
+      case BusFit::fits:
+        status = QStringLiteral("배차 가능");
+        status_color = C_GOOD;
+        break;
     }
     card.list->addWidget(make_.wrap(status, 20, status_color));
 

@@ -38,9 +38,6 @@ class ContractsPage : public ListPage {
   void _show_offer_schedule(int oid);
   // The clock time of each leg.
   QStringList _preview_times(const Contract& c) const;
-  // The first clash of `c` over its whole period on `bus` with the offer's
-  // legs merged into the bus's, as "<day>일 <earlier>→<later>"; "" for none.
-  QString _preview_conflict(const Contract& c, const Bus& bus) const;
   // The cancel confirmation; nothing for a contract that is gone.
   void _ask_cancel(int cid);
 
@@ -56,5 +53,8 @@ class ContractsPage : public ListPage {
   KeyedCards<OfferCard> offers_;
   KeyedCards<ContractCard> contracts_;
 };
+
+// Where a bus cannot make it: "day time→time" of the two trips.
+QString clash_text(const Clash& clash);
 
 }  // namespace nw::ui
