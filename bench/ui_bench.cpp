@@ -27,10 +27,10 @@ void rebuild(benchmark::State& state, const char* page) {
   nw::test::grow_company(g, 2026, {.buses = 50, .contracts = 60, .offers = 16});
   screen.resize(1080, 1920);
   screen.show();
-  screen._show_page(QString::fromLatin1(page));
+  screen.show_page(QString::fromLatin1(page));
   QCoreApplication::sendPostedEvents();
   for (auto _ : state) {
-    screen._refresh_lists();
+    screen.refresh_lists();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

@@ -65,7 +65,7 @@ int run_game(int argc, char** argv, const std::function<void(QWidget&)>& shown) 
   }
   window->show();
 #endif
-  if (screen) screen->start_frames();
+  if (screen) screen->frames.start();
   if (shown) shown(*window);
   const int status = app.exec();
   if (stop.caught()) return nw::platform::StopSignals::exit_status(stop.caught());

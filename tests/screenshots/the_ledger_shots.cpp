@@ -23,6 +23,7 @@
 #include "dialogue/dialogue_box.h"
 #include "played.h"
 #include "shell/main_screen.h"
+#include "shell/status_bar.h"
 #include "shots.h"
 
 namespace {
@@ -61,7 +62,7 @@ struct Played {
     w->resize(size);
     w->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    w->_set_speed(0);
+    w->status_bar->pick_speed(0);
     w->step_frame(0.0);
     settle();
   }
@@ -77,7 +78,7 @@ TEST(LedgerShots, EmptyAfterThreeDaysAndAfterSixty) {
   for (const Window& win : WINDOWS) {
     for (int days : {0, 3, 60}) {
       Played p(days, win.size);
-      p.w->_show_ledger();
+      p.w->show_ledger();
       p.save(days == 0 ? std::string("empty") : std::to_string(days) + "_days", win);
       if (days == 60) {
         // The figures under the chart, scrolled to the week's totals.
@@ -97,7 +98,7 @@ TEST(LedgerShots, TheFleetWithEachBusEarnings) {
     Played p(3, win.size);
     p.game->minute = 600;
     for (int m = 0; m < 4 * 60; ++m) p.game->_step_minute();  // a morning's trips paid
-    p.w->_show_page(QStringLiteral("fleet"));
+    p.w->show_page(QStringLiteral("fleet"));
     p.w->step_frame(0.0);
     p.save("fleet_earnings", win);
   }

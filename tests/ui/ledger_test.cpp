@@ -14,6 +14,7 @@
 #include "ledger/ledger_dialog.h"
 #include "played.h"
 #include "scratch_dir.h"
+#include "shell/status_bar.h"
 
 using namespace nw;
 using namespace nw::test;
@@ -29,7 +30,7 @@ void played(Company& c, int days) {
 
 // The ledger, opened by a tap on the money as the window sees it.
 OverlayDialog* tap_money(PageScreen& s) {
-  s.click(s.w->hud_money);
+  s.click(s.w->status_bar->money());
   OverlayDialog* d = s.dialog();
   EXPECT_NE(d, nullptr) << "the tap opened nothing";
   if (d) EXPECT_EQ(d->title_label()->text(), QStringLiteral("장부"));
@@ -87,7 +88,7 @@ TEST(Ledger, ATapOnTheMoneyOpensItAndItClosesLikeEveryDialog) {
 
 TEST(Ledger, AFingerJustBesideTheMoneyStillOpensIt) {
   PageScreen s([](Company&) {}, {320, 568});
-  const QRect money(s.w->hud_money->mapTo(s.w.get(), QPoint(0, 0)), s.w->hud_money->size());
+  const QRect money(s.w->status_bar->money()->mapTo(s.w.get(), QPoint(0, 0)), s.w->status_bar->money()->size());
   ASSERT_LT(money.height(), ui::TOUCH_PX) << "the figure alone is no finger's size";
   const int reach = (ui::TOUCH_PX - money.height()) / 2;
   QTest::mouseClick(s.w->windowHandle(), Qt::LeftButton, {},
