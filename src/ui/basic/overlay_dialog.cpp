@@ -1,6 +1,7 @@
 #include "basic/overlay_dialog.h"
 
 #include "basic/scroll_view.h"
+#include "basic/tap_guard.h"
 #include "basic/theme.h"
 
 #include <QApplication>
@@ -118,6 +119,7 @@ OverlayDialog::OverlayDialog(QWidget* window, const QString& title, QSizeF size)
 
   connect(close_, &QAbstractButton::clicked, this, &OverlayDialog::close_dialog);
   window->installEventFilter(this);
+  watch_taps();
   setGeometry(window->rect());
 }
 
@@ -216,6 +218,8 @@ OverlayDialog* OverlayDialog::top(const QWidget* host) {
 void OverlayDialog::close_dialog() {
   if (closing_) return;
   closing_ = true;
+  // A second tap on the button that closed it must not reach what lies beneath.
+  hold_taps(this);
   hide();
   if (parentWidget()) parentWidget()->removeEventFilter(this);
   if (OverlayDialog* below = top(parentWidget())) {

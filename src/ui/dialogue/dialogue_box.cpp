@@ -14,6 +14,7 @@
 #include "basic/fonts.h"
 #include "basic/monotonic.h"
 #include "basic/panel_shadow.h"
+#include "basic/tap_guard.h"
 #include "basic/theme.h"
 #include "common/ui_text.h"
 #include "portrait/portrait.h"
@@ -332,6 +333,7 @@ DialogueBox::DialogueBox(Game& game, QWidget* parent)
   hint_->set_text(QStringLiteral(u"\u25bc 화면을 터치하세요"));
   hint_->set_alpha(0.0);
 
+  watch_taps();
   hide();
   if (parent != nullptr) {
     setGeometry(parent->rect());
@@ -426,6 +428,9 @@ void DialogueBox::tap() {
     hint_->set_alpha(0.0);
   } else {
     _next();
+    // The talk is over. The rest of a quick double tap, which may come after
+    // the cooldown, must not land on the controls beneath.
+    if (!is_showing()) hold_taps(this);
   }
 }
 
