@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScrollBar>
+#include <QScroller>
+#include <QAbstractScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -157,6 +160,35 @@ TEST(OverlayDialog, ALongMessageGrowsTheDialogBeforeItScrolls) {
   EXPECT_LE(msg.bottom(), d->ok_button()->mapTo(d->frame(), QPoint(0, 0)).y());
   EXPECT_EQ(d->message_label()->height(),
             d->message_label()->heightForWidth(d->message_label()->width()));
+}
+
+// A message longer than three quarters of the window scrolls inside the
+// body: under a mouse drag too, and nothing beneath hears it.
+TEST(OverlayDialog, AMouseDragScrollsALongMessage) {
+  Screen screen;
+  QString text;
+  for (int i = 0; i < 100; ++i) text += QStringLiteral("근처 버스는 이 영업소로 돌아와요. ");
+  OverlayDialog* d =
+      OverlayDialog::confirm(&screen.w, QStringLiteral("푸른신도시"), text,
+                             QStringLiteral("영업소 개설"), QStringLiteral("취소"), nullptr);
+  QCoreApplication::processEvents();
+  auto* view = d->body()->findChild<QAbstractScrollArea*>();
+  ASSERT_NE(view, nullptr);
+  ASSERT_GT(view->verticalScrollBar()->maximum(), 0);
+  QScroller* scroller = QScroller::scroller(view->viewport());
+  QWindow* window = screen.w.windowHandle();
+  QPoint at = d->message_label()->mapTo(&screen.w, QPoint(d->message_label()->width() / 2, 150));
+  QTest::mousePress(window, Qt::LeftButton, {}, at);
+  for (int step = 0; step < 8; ++step) {
+    at.ry() -= 15;
+    QTest::mouseMove(window, at);
+  }
+  EXPECT_EQ(scroller->state(), QScroller::Dragging);
+  QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+  EXPECT_GT(scroller->finalPosition().y(), 0);
+  scroller->stop();
+  EXPECT_EQ(screen.under_clicks, 0);
+  EXPECT_FALSE(d->is_closing());
 }
 
 TEST(OverlayDialog, EscapeClosesOnlyTheTopDialog) {

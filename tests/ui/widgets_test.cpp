@@ -339,52 +339,94 @@ TEST(Theme, AControlOnItsOwnHasScaleOne) {
   EXPECT_EQ(&Theme::of(&child), &theme);
 }
 
-TEST(VerticalScroll, AFingerTapPressesAndAFingerDragScrolls) {
+// Twenty buttons 80 px high in a scroll view filling a 300 × 400 window.
+struct ScrolledButtons {
   Theme theme;
-  auto* content = new QWidget();
-  auto* col = new QVBoxLayout(content);
-  std::vector<Button*> buttons;
-  for (int i = 0; i < 20; ++i) {
-    auto* b = new Button(theme, QString::number(i));
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    theme.set_min_size(b, {0, 80});
-    col->addWidget(b);
-    buttons.push_back(b);
-  }
   QWidget win;
-  auto* outer = new QVBoxLayout(&win);
-  outer->setContentsMargins(0, 0, 0, 0);
-  QScrollArea* scroll = vertical_scroll(content);
-  outer->addWidget(scroll);
-  win.resize(300, 400);
-  win.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+  QScrollArea* scroll = nullptr;
+  std::vector<Button*> buttons;
+
+  ScrolledButtons() {
+    auto* content = new QWidget();
+    auto* col = new QVBoxLayout(content);
+    for (int i = 0; i < 20; ++i) {
+      auto* b = new Button(theme, QString::number(i));
+      b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+      theme.set_min_size(b, {0, 80});
+      col->addWidget(b);
+      buttons.push_back(b);
+    }
+    auto* outer = new QVBoxLayout(&win);
+    outer->setContentsMargins(0, 0, 0, 0);
+    scroll = vertical_scroll(content);
+    outer->addWidget(scroll);
+    win.resize(300, 400);
+    win.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&win));
+  }
+  QPoint on(size_t i) const { return buttons[i]->mapTo(&win, QPoint(50, 40)); }
+  QScroller* scroller() const { return QScroller::scroller(scroll->viewport()); }
+};
+
+TEST(VerticalScroll, AFingerTapPressesAndAFingerDragScrolls) {
+  ScrolledButtons s;
   const std::unique_ptr<QPointingDevice> owned(QTest::createTouchDevice());
   QPointingDevice* finger = owned.get();
 
-  QSignalSpy first(buttons[0], &QAbstractButton::clicked);
-  const QPoint tap = buttons[0]->mapTo(&win, QPoint(50, 40));
-  QTest::touchEvent(&win, finger).press(0, tap, &win);
-  QTest::touchEvent(&win, finger).release(0, tap, &win);
+  QSignalSpy first(s.buttons[0], &QAbstractButton::clicked);
+  QTest::touchEvent(&s.win, finger).press(0, s.on(0), &s.win);
+  QTest::touchEvent(&s.win, finger).release(0, s.on(0), &s.win);
   QCoreApplication::processEvents();
   EXPECT_EQ(first.count(), 1);
 
-  QSignalSpy second(buttons[2], &QAbstractButton::clicked);
-  QPoint at = buttons[2]->mapTo(&win, QPoint(50, 40));
-  QTest::touchEvent(&win, finger).press(0, at, &win);
+  QSignalSpy second(s.buttons[2], &QAbstractButton::clicked);
+  QPoint at = s.on(2);
+  QTest::touchEvent(&s.win, finger).press(0, at, &s.win);
   for (int step = 0; step < 10; ++step) {
     at.ry() -= 20;
-    QTest::touchEvent(&win, finger).move(0, at, &win);
+    QTest::touchEvent(&s.win, finger).move(0, at, &s.win);
   }
   // The scroller has taken the finger over (it moves the content on its own
   // animation ticks) and the button under the finger stays unpressed.
-  QScroller* scroller = QScroller::scroller(scroll->viewport());
-  EXPECT_EQ(scroller->state(), QScroller::Dragging);
-  EXPECT_FALSE(buttons[2]->isDown());
-  QTest::touchEvent(&win, finger).release(0, at, &win);
+  EXPECT_EQ(s.scroller()->state(), QScroller::Dragging);
+  EXPECT_FALSE(s.buttons[2]->isDown());
+  QTest::touchEvent(&s.win, finger).release(0, at, &s.win);
   QCoreApplication::processEvents();
   EXPECT_EQ(second.count(), 0);
-  scroller->stop();
+  s.scroller()->stop();
+}
+
+// On a desktop the same list follows a drag of the mouse: the scroll bars
+// are hidden, and without it only the wheel would scroll.
+TEST(VerticalScroll, AMouseDragScrollsAsAFingerDoesAndAClickStillPresses) {
+  ScrolledButtons s;
+  QWindow* window = s.win.windowHandle();
+  QSignalSpy first(s.buttons[0], &QAbstractButton::clicked);
+  QTest::mouseClick(window, Qt::LeftButton, {}, s.on(0));
+  EXPECT_EQ(first.count(), 1);
+  EXPECT_EQ(s.scroller()->state(), QScroller::Inactive);
+
+  QSignalSpy second(s.buttons[2], &QAbstractButton::clicked);
+  QPoint at = s.on(2);
+  QTest::mousePress(window, Qt::LeftButton, {}, at);
+  for (int step = 0; step < 10; ++step) {
+    at.ry() -= 20;
+    QTest::mouseMove(window, at);
+  }
+  EXPECT_EQ(s.scroller()->state(), QScroller::Dragging);
+  EXPECT_FALSE(s.buttons[2]->isDown());
+  QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+  EXPECT_EQ(second.count(), 0);
+  // Let go while moving upward, the list flies on toward its end.
+  EXPECT_EQ(s.scroller()->state(), QScroller::Scrolling);
+  EXPECT_GT(s.scroller()->finalPosition().y(), 0);
+  s.scroller()->stop();
+
+  // A press of another button takes no part; the right button drags nothing.
+  QTest::mousePress(window, Qt::RightButton, {}, s.on(1));
+  QTest::mouseMove(window, s.on(1) - QPoint(0, 200));
+  EXPECT_EQ(s.scroller()->state(), QScroller::Inactive);
+  QTest::mouseRelease(window, Qt::RightButton, {}, s.on(1) - QPoint(0, 200));
 }
 
 TEST(Button, NeverSmallerThanAFingerAndGivesUpItsPreferredWidthFirst) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "basic/mouse_drag.h"
 #include "basic/scroll_indicator.h"
 #include "basic/tap.h"
 
@@ -224,8 +225,9 @@ void OptionList::make_popup() {
   list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   list->setMouseTracking(true);
   new ScrollIndicator(list);
-  // A finger drags the rows; a tap still picks one.
+  // A finger or the mouse drags the rows; a tap still picks one.
   QScroller::grabGesture(list->viewport(), QScroller::TouchGesture);
+  scroll_with_mouse_drags();
   // The panel around the rows: paper with the ink of the dialogs' frames. Set
   // once, when the list first opens, so no rebuild of a page pays for it.
   if (QWidget* panel = list->parentWidget()) {
