@@ -312,8 +312,8 @@ TEST(MainScreenLayout, ThePhoneLayoutAtTheLeastScaleAndBack) {
   EXPECT_DOUBLE_EQ(s.w->theme.scale(), 2.0 / 3);
   EXPECT_EQ(s.w->status_bar->day_time()->font().pixelSize(), 17);
   EXPECT_EQ(s.w->status_bar->speed_buttons()[0]->minimumSize(), QSize(48, 32));
-  // A finger needs more than two thirds of 48: the button keeps 36.
-  EXPECT_EQ(s.w->status_bar->speed_buttons()[0]->height(), 36);
+  // A finger needs more than two thirds of 48: the button keeps a thumb's 44.
+  EXPECT_EQ(s.w->status_bar->speed_buttons()[0]->height(), nw::ui::TOUCH_PX);
   EXPECT_EQ(s.w->tab_buttons[QStringLiteral("map")]->height(), 53);
   s.w->show_toast(QStringLiteral("돈이 부족해요"));
   EXPECT_EQ(s.w->toast_label->width(), 440);

@@ -125,11 +125,12 @@ TEST(OverlayDialog, SizeIsAskedInLayoutPixelsAndKeptWithinThreeQuarters) {
   };
   const Case cases[] = {
       // Fits: a 427 × 467 body; the 44 on top grow to hold a close mark of
-      // 36 logical px, a finger's size (42 in all with the rims).
-      {{720, 1280}, 2.0 / 3, {640, 700}, {434, 508}},
-      {{1080, 1920}, 1.0, {680, 700}, {692, 750}},    // fits at full size
+      // 44 logical px, a thumb's size (50 in all with the rims).
+      {{720, 1280}, 2.0 / 3, {640, 700}, {434, 516}},
+      // At full size too the close mark is a thumb's 44 high, not 40.
+      {{1080, 1920}, 1.0, {680, 700}, {692, 754}},
       {{400, 300}, 1.0, {640, 300}, {300, 225}},      // three quarters of the window
-      {{540, 960}, 2.0 / 3, {640, 700}, {405, 508}},  // three quarters of its width
+      {{540, 960}, 2.0 / 3, {640, 700}, {405, 516}},  // three quarters of its width
   };
   for (const Case& c : cases) {
     Screen screen(c.window, c.scale);

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "basic/button.h"
+#include "basic/card_panel.h"
 #include "basic/fit_row.h"
 #include "basic/label.h"
 #include "basic/option_list.h"
@@ -189,6 +190,54 @@ TEST(Panel, PaintsFillAccentAndShadowInsideItself) {
   // The shadow darkens the background toward the box, a little at the edge.
   EXPECT_LT(qGray(pixel(card, {1, 50})), qGray(card.palette().window().color().rgb()));
   EXPECT_LT(qGray(pixel(card, {3, 50})), qGray(pixel(card, {1, 50})));
+}
+
+// On a phone a card's lines of text are 4 px apart; a choice over a row of
+// buttons gets a thumb's room, and both keep it when the scale changes.
+TEST(CardPanel, RowsOfControlsKeepAThumbsRoomAndLinesOfTextTheirGap) {
+  Theme theme;
+  theme.set_scale(2.0 / 3);
+  QWidget win;
+  theme.attach(&win);
+  auto* outer = new QVBoxLayout(&win);
+  auto* card = new CardPanel(theme, Qt::transparent);
+  outer->addWidget(card);
+  outer->addStretch(1);
+  auto row = [&](QWidget* a, QWidget* b = nullptr) {
+    auto* r = new QHBoxLayout();
+    theme.set_spacing(r, 10);
+    r->addWidget(a);
+    if (b) r->addWidget(b);
+    card->list()->addLayout(r);
+  };
+  auto* title = new Label(theme, QStringLiteral("1호차"));
+  auto* status = new Label(theme, QStringLiteral("대기 중"));
+  auto* choice = new OptionList(theme);
+  choice->add(QStringLiteral("없음"), -1);
+  auto* service = new Button(theme, QStringLiteral("정비"));
+  auto* sell = new Button(theme, QStringLiteral("매각"));
+  row(title);
+  row(status);
+  row(choice);
+  row(service, sell);
+  win.resize(400, 600);
+  win.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+  auto below = [](QWidget* upper, QWidget* lower) {
+    return lower->mapTo(lower->window(), QPoint(0, 0)).y() -
+           (upper->mapTo(upper->window(), QPoint(0, 0)).y() + upper->height());
+  };
+  for (double s : {2.0 / 3, 1.0}) {
+    SCOPED_TRACE(s);
+    theme.set_scale(s);
+    theme.apply(&win);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(below(title, status), theme.ipx(6));
+    EXPECT_GE(below(choice, service), TOUCH_GAP_PX);
+    EXPECT_EQ(below(choice, sell), below(choice, service));
+    // Side by side too, though the row asked for 10 layout px (7 on a phone).
+    EXPECT_GE(sell->x() - service->geometry().right() - 1, TOUCH_GAP_PX);
+  }
 }
 
 TEST(OptionList, OpensOnReleaseAndNeverPicksADisabledItem) {

@@ -1,5 +1,6 @@
 #include "basic/theme.h"
 
+#include <QBoxLayout>
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -49,11 +50,22 @@ void apply_one(const Theme& t, QWidget* w) {
   if (fixed.isValid()) w->setFixedSize(to_px(t, fixed.toSizeF()));
 }
 
+// A gap in layout px as the layout gets it: a row that places things side by
+// side keeps at least a thumb's room between them (a tag and a name, two
+// buttons alike), however small the scale; a gap of 0 stays 0.
+int spacing_px(const Theme& t, const QLayout* l, double gap) {
+  const int px = t.ipx(gap);
+  const auto* box = qobject_cast<const QBoxLayout*>(l);
+  const bool side_by_side = box && (box->direction() == QBoxLayout::LeftToRight ||
+                                    box->direction() == QBoxLayout::RightToLeft);
+  return side_by_side && gap > 0 ? std::max(px, TOUCH_GAP_PX) : px;
+}
+
 void apply_one(const Theme& t, QLayout* l) {
   const QVariant margins = l->property(P_MARGINS);
   if (margins.isValid()) l->setContentsMargins(to_px(t, margins.toRectF()));
   const QVariant spacing = l->property(P_SPACING);
-  if (spacing.isValid()) l->setSpacing(t.ipx(spacing.toDouble()));
+  if (spacing.isValid()) l->setSpacing(spacing_px(t, l, spacing.toDouble()));
 }
 
 }  // namespace
@@ -147,7 +159,7 @@ void Theme::set_margins(QLayout* l, const QMarginsF& m) const {
 
 void Theme::set_spacing(QLayout* l, double gap) const {
   l->setProperty(P_SPACING, gap);
-  l->setSpacing(ipx(gap));
+  l->setSpacing(spacing_px(*this, l, gap));
 }
 
 void Theme::set_min_size(QWidget* w, QSizeF size) const {

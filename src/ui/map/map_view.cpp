@@ -126,7 +126,7 @@ void MapView::place_buttons() {
   double x = 8 * scale_;
   for (QAbstractButton* b : buttons_) {
     b->move(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(8 * scale_)));
-    x += b->width() + 6 * scale_;
+    x += b->width() + std::max(6 * scale_, static_cast<double>(TOUCH_GAP_PX));
   }
 }
 
