@@ -123,6 +123,9 @@ class Theme {
   void set_margins(QLayout* l, const QMarginsF& m) const;
   // A row's gap is never less than TOUCH_GAP_PX (unless it is 0).
   void set_spacing(QLayout* l, double gap) const;
+  // A gap never less than TOUCH_GAP_PX, whichever way the layout goes: for
+  // a column whose parts hold controls one under the other.
+  void set_control_spacing(QLayout* l, double gap) const;
   void set_min_size(QWidget* w, QSizeF size) const;
   void set_fixed_size(QWidget* w, QSizeF size) const;
 

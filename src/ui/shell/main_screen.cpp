@@ -2,14 +2,18 @@
 
 #include "shell/main_screen.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -151,6 +155,10 @@ bool MainScreen::animating() const {
 bool MainScreen::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress:
+      if (watched->isWindowType() && watched == window()->windowHandle())
+        _note_press(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+      frames.wake();
+      break;
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
@@ -406,7 +414,14 @@ void MainScreen::_place_layers() {
   const int tw = static_cast<int>(std::min(660.0 * s, W - 24.0 * s));
   const int th = std::max(theme.ipx(60), toast_label->heightForWidth(tw));
   const int bottom = H - theme.ipx(130);
-  toast_label->setGeometry((W - tw) / 2, bottom - th, tw, th);
+  const int hud_h = status_bar->hasHeightForWidth() ? status_bar->heightForWidth(W)
+                                                    : status_bar->sizeHint().height();
+  QRect toast((W - tw) / 2, bottom - th, tw, th);
+  if (_toast_clear_of && _toast_clear_of->isVisible()) {
+    const QRect control(_toast_clear_of->mapTo(this, QPoint(0, 0)), _toast_clear_of->size());
+    toast = Toast::clear_of(toast, control, QRect(0, hud_h, W, H - hud_h), theme.ipx(16));
+  }
+  toast_label->setGeometry(toast);
 
   // The notice area: from 420 to 108 above the bottom, and higher when its
   // cards need more room (three long remarks on a narrow phone), though never
@@ -415,8 +430,6 @@ void MainScreen::_place_layers() {
   const int area_w = W - 2 * inset;
   const int bottom_edge = H - theme.ipx(108);
   const int need = notices->needed_height(area_w);
-  const int hud_h = status_bar->hasHeightForWidth() ? status_bar->heightForWidth(W)
-                                                    : status_bar->sizeHint().height();
   const int top = std::max(std::min(H - theme.ipx(420), bottom_edge - need), hud_h);
   notices->setGeometry(inset, top, area_w, bottom_edge - top);
 }
@@ -464,7 +477,17 @@ void MainScreen::update_hud() {
 
 // ---- toast, dialogs ----
 
+void MainScreen::_note_press(QPoint global) {
+  QWidget* at = window()->childAt(window()->mapFromGlobal(global));
+  // The control pressed: a button or a list, not a part of what it shows.
+  while (at && !qobject_cast<QAbstractButton*>(at) && !qobject_cast<QComboBox*>(at))
+    at = at->parentWidget();
+  _pressed_control = at;
+}
+
 void MainScreen::show_toast(const QString& text) {
+  // The answer to a press lies beside the control that was pressed.
+  _toast_clear_of = _pressed_control;
   toast_label->say(text);
   _place_layers();
   toast_label->show();

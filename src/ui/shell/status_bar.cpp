@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "basic/button.h"
+#include "basic/chip.h"
 #include "basic/fit_row.h"
 #include "basic/label.h"
-#include "basic/tap.h"
 #include "common/makers.h"
 #include "common/ui_text.h"
 #include "data.h"
@@ -47,6 +47,8 @@ StatusBar::StatusBar(Game& game, const Makers& make, QWidget* parent)
     : Panel(make.theme, bar_look(), parent), game_(game) {
   const Theme& theme = make.theme;
   auto* rows = make.column(6);
+  // On a narrow phone the money's chip sits over the speed buttons.
+  theme.set_control_spacing(rows, 6);
   setLayout(rows);
 
   auto* top = new FitRow(FitRow::spread);
@@ -58,10 +60,10 @@ StatusBar::StatusBar(Game& game, const Makers& make, QWidget* parent)
   day_time_->set_wrap_when_narrow(false);
   money_->set_wrap_when_narrow(false);
   top->addWidget(day_time_);
-  top->addWidget(money_);
-  // The money opens the books; it keeps the look of a figure.
-  money_->setCursor(Qt::PointingHandCursor);
-  on_tap(this, money_, [this] { Q_EMIT money_tapped(); });
+  // The money opens the books: a figure on a chip that says it can be tapped.
+  money_chip_ = new Chip(theme, money_);
+  connect(money_chip_, &QAbstractButton::clicked, this, &StatusBar::money_tapped);
+  top->addWidget(money_chip_);
   rows->addLayout(top);
 
   auto* bottom = new FitRow(FitRow::spread);
@@ -94,6 +96,7 @@ void StatusBar::refresh() {
                                        fmt_time(game_.minute).c_str()));
   money_->setText(qs(fmt_money(game_.money)));
   money_->set_color(game_.money >= 0 ? MONEY_OK : MONEY_LOW);
+  money_chip_->set_ink(money_->color());
   reputation_->setText(QString::asprintf(
       "평판 %lld · 버스 %d · 계약 %d", static_cast<long long>(trunc_whole(game_.reputation)),
       static_cast<int>(game_.buses.size()), static_cast<int>(game_.contracts.size())));

@@ -16,6 +16,7 @@ class Game;
 namespace nw::ui {
 
 class Button;
+class Chip;
 class Label;
 class Makers;
 
@@ -33,6 +34,8 @@ class StatusBar : public Panel {
 
   Label* day_time() const { return day_time_; }
   Label* money() const { return money_; }
+  // What a tap on the money presses.
+  Chip* money_chip() const { return money_chip_; }
   Label* reputation() const { return reputation_; }
   const std::array<Button*, 4>& speed_buttons() const { return speed_buttons_; }
   Button* help_button() const { return help_; }
@@ -47,6 +50,7 @@ class StatusBar : public Panel {
   Game& game_;
   Label* day_time_;
   Label* money_;
+  Chip* money_chip_;
   Label* reputation_;
   std::array<Button*, 4> speed_buttons_{};
   Button* help_;
