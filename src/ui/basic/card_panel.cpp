@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "basic/accessible.h"
 #include "basic/tap.h"
 
 namespace nw::ui {
@@ -37,6 +38,7 @@ bool holds_control(QLayoutItem* item) {
 
 CardPanel::CardPanel(const Theme& theme, const QColor& accent)
     : Panel(theme, box(Qt::white, 16, 16)) {
+  make_accessible();
   set_shadow(QColor(0, 0, 0, 20), 4);
   if (accent.alpha() > 0) set_accent(accent, 10);
   list_ = new QVBoxLayout(this);

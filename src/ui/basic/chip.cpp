@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <algorithm>
 
+#include "basic/accessible.h"
+
 namespace nw::ui {
 
 namespace {
@@ -21,6 +23,7 @@ constexpr double CHEVRON_H = 12;
 
 Chip::Chip(const Theme& theme, QWidget* content, QWidget* parent)
     : QAbstractButton(parent), _theme(theme), _content(content) {
+  make_accessible();
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::NoFocus);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "basic/accessible.h"
 #include "basic/mouse_drag.h"
 #include "basic/scroll_indicator.h"
 #include "basic/tap.h"
@@ -103,6 +104,7 @@ void paint_chevron(QPainter& p, QPointF centre, double half, double width, const
 
 OptionList::OptionList(const Theme& theme, double item_size, QWidget* parent)
     : QComboBox(parent), theme_(theme), item_size_(item_size) {
+  make_accessible();
   setFocusPolicy(Qt::NoFocus);
   QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);

@@ -1,5 +1,6 @@
 #include "basic/overlay_dialog.h"
 
+#include "basic/accessible.h"
 #include "basic/scroll_view.h"
 #include "basic/tap_guard.h"
 #include "basic/theme.h"
@@ -117,6 +118,9 @@ OverlayDialog::OverlayDialog(QWidget* window, const QString& title, QSizeF size)
   t.set_spacing(body_list_, BUTTON_GAP);
   frame_list->addWidget(body_, 1);
 
+  close_->setAccessibleName(QStringLiteral("닫기"));
+  set_accessible_role(this, QAccessible::Dialog);
+  setAccessibleName(title);
   connect(close_, &QAbstractButton::clicked, this, &OverlayDialog::close_dialog);
   window->installEventFilter(this);
   watch_taps();

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "basic/accessible.h"
 #include "basic/fonts.h"
 #include "basic/monotonic.h"
 #include "basic/panel_shadow.h"
@@ -332,6 +333,9 @@ DialogueBox::DialogueBox(Game& game, QWidget* parent)
   hint_->setObjectName(QStringLiteral("hint"));
   hint_->set_text(QStringLiteral(u"\u25bc 화면을 터치하세요"));
   hint_->set_alpha(0.0);
+  // Read as a dialog: who speaks and what they say, and what a tap does.
+  set_accessible_role(this, QAccessible::Dialog);
+  setAccessibleDescription(QStringLiteral("화면을 터치하세요"));
 
   watch_taps();
   hide();
@@ -375,6 +379,7 @@ void DialogueBox::_next() {
   setFocus(Qt::OtherFocusReason);
 
   name_label_->set_text(qs(who.name));
+  setAccessibleName(who.name.empty() ? qs(line.text) : qs(who.name) + QStringLiteral(": ") + qs(line.text));
   const QString expr = line.expr.empty() ? QStringLiteral("normal") : qs(line.expr);
   portrait_->setup(who.face, expr, qs(who.art.value_or(std::string())));
   text_label_->set_text(qs(line.text));

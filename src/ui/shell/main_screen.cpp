@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 
+#include "basic/accessible.h"
 #include "basic/button.h"
 #include "basic/overlay_dialog.h"
 #include "basic/panel.h"
@@ -304,6 +305,7 @@ QWidget* MainScreen::_build_tabs() {
     theme.set_min_size(b, {0, 80});
     // Four equal shares of the width.
     b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    set_accessible_role(b, QAccessible::PageTab);
     row->addWidget(b, 1);
     tab_buttons[name] = b;
   }
@@ -317,6 +319,8 @@ QWidget* MainScreen::_build_map_page() {
   map_box->setSpacing(0);
 
   map_view = new MapView(game);
+  set_accessible_role(map_view, QAccessible::Graphic);
+  map_view->setAccessibleName(QStringLiteral("지도"));
   // Their sizes come from the shares alone (3.2 : 1 or 1.15 : 1).
   map_view->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   connect(map_view, &MapView::bus_selected, this, [this](int) { map_side->_update_bus_info(); });
@@ -466,6 +470,7 @@ void MainScreen::show_page(const QString& name) {
     const Look look = box(it.key() == name ? C_ACCENT : C_SECONDARY, 12, 12);
     it.value()->set_look(Button::normal, look);
     it.value()->set_look(Button::hover, look);
+    set_accessible_selected(it.value(), it.key() == name);
   }
   refresh_lists();
 }

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "basic/accessible.h"
 #include "basic/button.h"
 #include "basic/chip.h"
 #include "basic/fit_row.h"
@@ -23,6 +24,8 @@ const QColor REP_TEXT{0xb2, 0xdf, 0xdb};
 const QColor SPEED_ON{0xff, 0x98, 0x00};
 
 const std::array<const char*, 4> SPEED_LABELS{"정지", "1배", "2배", "4배"};
+// What a screen reader says of them: "1배" alone does not say it is a speed.
+const std::array<const char*, 4> SPEED_NAMES{"정지", "속도 1배", "속도 2배", "속도 4배"};
 
 // The speed button that shows a speed: 0, 1, 2 and 4 have their own; any
 // other speed (none of the buttons sets it) shows as "1배".
@@ -62,6 +65,8 @@ StatusBar::StatusBar(Game& game, const Makers& make, QWidget* parent)
   top->addWidget(day_time_);
   // The money opens the books: a figure on a chip that says it can be tapped.
   money_chip_ = new Chip(theme, money_);
+  money_chip_->setAccessibleName(QStringLiteral("자금"));
+  money_chip_->setAccessibleDescription(QStringLiteral("장부 열기"));
   connect(money_chip_, &QAbstractButton::clicked, this, &StatusBar::money_tapped);
   top->addWidget(money_chip_);
   rows->addLayout(top);
@@ -79,12 +84,14 @@ StatusBar::StatusBar(Game& game, const Makers& make, QWidget* parent)
     Button* b = make.button(
         QString::fromUtf8(SPEED_LABELS[i]), [this, i] { pick_speed(static_cast<int>(i)); }, 20);
     theme.set_min_size(b, {72, 48});
+    b->setAccessibleName(QString::fromUtf8(SPEED_NAMES[i]));
     buttons->addWidget(b);
     speed_buttons_[i] = b;
   }
   help_ = make.button(
       QStringLiteral("?"), [this] { game_.help(); }, 24, C_GREEN);
   theme.set_min_size(help_, {56, 48});
+  help_->setAccessibleName(QStringLiteral("도움말"));
   buttons->addWidget(help_);
   bottom->addWidget(controls);
   rows->addLayout(bottom);
@@ -106,6 +113,7 @@ void StatusBar::refresh() {
     const Look look = box(i == lit ? SPEED_ON : C_WRAP, 10, 8);
     speed_buttons_[static_cast<size_t>(i)]->set_look(Button::normal, look);
     speed_buttons_[static_cast<size_t>(i)]->set_look(Button::hover, look);
+    set_accessible_selected(speed_buttons_[static_cast<size_t>(i)], i == lit);
   }
 }
 
