@@ -52,6 +52,18 @@ struct Window {
   }
 };
 
+// `content` in a scroll view filling `win`, shown at 300 × 400.
+QScrollArea* show_scrolled(QWidget& win, QWidget* content) {
+  auto* outer = new QVBoxLayout(&win);
+  outer->setContentsMargins(0, 0, 0, 0);
+  QScrollArea* scroll = vertical_scroll(content);
+  outer->addWidget(scroll);
+  win.resize(300, 400);
+  win.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&win));
+  return scroll;
+}
+
 }  // namespace
 
 TEST(Label, KoreanWrapsAtSpacesAndInsideAWordOnlyWhenItMust) {
@@ -405,13 +417,7 @@ struct ScrolledButtons {
       col->addWidget(b);
       buttons.push_back(b);
     }
-    auto* outer = new QVBoxLayout(&win);
-    outer->setContentsMargins(0, 0, 0, 0);
-    scroll = vertical_scroll(content);
-    outer->addWidget(scroll);
-    win.resize(300, 400);
-    win.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&win));
+    scroll = show_scrolled(win, content);
   }
   QPoint on(size_t i) const { return buttons[i]->mapTo(&win, QPoint(50, 40)); }
   QScroller* scroller() const { return QScroller::scroller(scroll->viewport()); }
@@ -705,13 +711,7 @@ struct Scrolled {
       row->setFixedHeight(50);
       col->addWidget(row);
     }
-    auto* outer = new QVBoxLayout(&win);
-    outer->setContentsMargins(0, 0, 0, 0);
-    scroll = vertical_scroll(content);
-    outer->addWidget(scroll);
-    win.resize(300, 400);
-    win.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&win));
+    scroll = show_scrolled(win, content);
   }
   ScrollIndicator* indicator() const { return scroll->findChild<ScrollIndicator*>(); }
 };
