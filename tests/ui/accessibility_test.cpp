@@ -75,11 +75,7 @@ std::vector<std::string> unnamed(QWidget* root) {
 }
 
 void expect_named(QWidget* root, const std::string& what) {
-  const std::vector<std::string> faults = unnamed(root);
-  if (faults.empty()) return;
-  std::string all;
-  for (const std::string& f : faults) all += "\n  " + f;
-  ADD_FAILURE() << what << ": " << faults.size() << " unnamed" << all;
+  expect_no_faults(unnamed(root), what);
 }
 
 class EveryControlIsNamed : public testing::TestWithParam<Grown> {};

@@ -8,6 +8,8 @@
 // of each other.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QComboBox>
@@ -208,6 +210,14 @@ class FitCheck {
   const QWidget* root_;
   std::vector<const QWidget*> controls_;
 };
+
+// Adds `faults` under a heading to the test's failures, one line each.
+inline void expect_no_faults(const std::vector<std::string>& faults, const std::string& what) {
+  if (faults.empty()) return;
+  std::string all;
+  for (const std::string& f : faults) all += "\n  " + f;
+  ADD_FAILURE() << what << ": " << faults.size() << " faults" << all;
+}
 
 // The faults of everything shown under `root`.
 inline std::vector<std::string> fit_faults(QWidget* root) {

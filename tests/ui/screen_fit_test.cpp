@@ -16,6 +16,7 @@
 namespace {
 
 using nw::test::EveryScreen;
+using nw::test::expect_no_faults;
 using nw::test::fit_faults;
 using nw::test::Grown;
 using nw::ui::MainScreen;
@@ -46,14 +47,6 @@ std::string case_name(const testing::TestParamInfo<Case>& info) {
   return std::string(info.param.company == Grown::no ? "new_" : "grown_") + info.param.size.name;
 }
 
-// Adds `faults` under a heading to the test's failures, one line each.
-void expect_fits(const std::vector<std::string>& faults, const std::string& what) {
-  if (faults.empty()) return;
-  std::string all;
-  for (const std::string& f : faults) all += "\n  " + f;
-  ADD_FAILURE() << what << ": " << faults.size() << " faults" << all;
-}
-
 // The dialogue box: its texts are large enough, and every part of the line
 // on screen lies inside the rows the panel has for it.
 std::vector<std::string> dialogue_faults(MainScreen& w) {
@@ -75,7 +68,7 @@ std::vector<std::string> dialogue_faults(MainScreen& w) {
 
 // A page of a talk fits its panel, and what it shows is the line's next part.
 void check_talk_page(EveryScreen& s, const std::string& what) {
-  expect_fits(dialogue_faults(*s.w), what);
+  expect_no_faults(dialogue_faults(*s.w), what);
   nw::ui::DialogueBox* box = s.w->dialog;
   EXPECT_EQ(box->shown_text(), box->line_text().left(box->shown_text().size()));
 }
@@ -93,7 +86,7 @@ void check_opened_list(EveryScreen& s, OptionList* list, const std::string& what
     const QRect row = view->visualRect(view->model()->index(i, 0));
     EXPECT_GE(row.height(), 44) << what << ", row " << i;
   }
-  expect_fits(fit_faults(popup), what + ", opened");
+  expect_no_faults(fit_faults(popup), what + ", opened");
 }
 
 class ScreenFit : public testing::TestWithParam<Case> {};
@@ -102,7 +95,7 @@ TEST_P(ScreenFit, EveryPageAndDialogFits) {
   const Case& c = GetParam();
   nw::test::look_at_every_screen(
       c.company, c.size.window,
-      {[](QWidget* root, const std::string& what) { expect_fits(fit_faults(root), what); },
+      {[](QWidget* root, const std::string& what) { expect_no_faults(fit_faults(root), what); },
        check_talk_page, check_opened_list});
 }
 
