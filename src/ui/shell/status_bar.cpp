@@ -64,11 +64,11 @@ StatusBar::StatusBar(Game& game, const Makers& make, QWidget* parent)
   money_->set_wrap_when_narrow(false);
   top->addWidget(day_time_);
   // The money opens the books: a figure on a chip that says it can be tapped.
-  money_chip_ = new Chip(theme, money_);
-  money_chip_->setAccessibleName(QStringLiteral("자금"));
-  money_chip_->setAccessibleDescription(QStringLiteral("장부 열기"));
-  connect(money_chip_, &QAbstractButton::clicked, this, &StatusBar::money_tapped);
-  top->addWidget(money_chip_);
+  _money_chip = new Chip(theme, money_);
+  _money_chip->setAccessibleName(QStringLiteral("자금"));
+  _money_chip->setAccessibleDescription(QStringLiteral("장부 열기"));
+  connect(_money_chip, &QAbstractButton::clicked, this, &StatusBar::money_tapped);
+  top->addWidget(_money_chip);
   rows->addLayout(top);
 
   auto* bottom = new FitRow(FitRow::spread);
@@ -103,7 +103,7 @@ void StatusBar::refresh() {
                                        fmt_time(game_.minute).c_str()));
   money_->setText(qs(fmt_money(game_.money)));
   money_->set_color(game_.money >= 0 ? MONEY_OK : MONEY_LOW);
-  money_chip_->set_ink(money_->color());
+  _money_chip->set_ink(money_->color());
   reputation_->setText(QString::asprintf(
       "평판 %lld · 버스 %d · 계약 %d", static_cast<long long>(trunc_whole(game_.reputation)),
       static_cast<int>(game_.buses.size()), static_cast<int>(game_.contracts.size())));

@@ -35,7 +35,7 @@ class StatusBar : public Panel {
   Label* day_time() const { return day_time_; }
   Label* money() const { return money_; }
   // What a tap on the money presses.
-  Chip* money_chip() const { return money_chip_; }
+  Chip* money_chip() const { return _money_chip; }
   Label* reputation() const { return reputation_; }
   const std::array<Button*, 4>& speed_buttons() const { return speed_buttons_; }
   Button* help_button() const { return help_; }
@@ -50,7 +50,7 @@ class StatusBar : public Panel {
   Game& game_;
   Label* day_time_;
   Label* money_;
-  Chip* money_chip_;
+  Chip* _money_chip;
   Label* reputation_;
   std::array<Button*, 4> speed_buttons_{};
   Button* help_;
