@@ -30,7 +30,7 @@ void played(Company& c, int days) {
 
 // The ledger, opened by a tap on the money as the window sees it.
 OverlayDialog* tap_money(PageScreen& s) {
-  s.click(s.w->status_bar->money());
+  s.click(s.w->status_bar->hud_money());
   OverlayDialog* d = s.dialog();
   EXPECT_NE(d, nullptr) << "the tap opened nothing";
   if (d) EXPECT_EQ(d->title_label()->text(), QStringLiteral("장부"));
@@ -88,7 +88,7 @@ TEST(Ledger, ATapOnTheMoneyOpensItAndItClosesLikeEveryDialog) {
 
 TEST(Ledger, AFingerJustBesideTheMoneyStillOpensIt) {
   PageScreen s([](Company&) {}, {320, 568});
-  const QRect money(s.w->status_bar->money()->mapTo(s.w.get(), QPoint(0, 0)), s.w->status_bar->money()->size());
+  const QRect money(s.w->status_bar->hud_money()->mapTo(s.w.get(), QPoint(0, 0)), s.w->status_bar->hud_money()->size());
   ASSERT_LT(money.height(), ui::TOUCH_PX) << "the figure alone is no finger's size";
   const int reach = (ui::TOUCH_PX - money.height()) / 2;
   QTest::mouseClick(s.w->windowHandle(), Qt::LeftButton, {},
