@@ -239,19 +239,6 @@ TEST(Ledger, AxesWriteWholeFiguresWhereTheyFitAndShortOnesWhereNot) {
   }
 }
 
-TEST(Ledger, ShortFiguresReadAsPeopleSayThem) {
-  struct Case {
-    int64_t won;
-    const char* text;
-  };
-  for (const Case& k :
-       {Case{0, "0원"}, Case{5'000, "5,000원"}, Case{10'000, "1만원"}, Case{1'500'000, "150만원"},
-        Case{25'000, "2.5만원"}, Case{100'000'000, "1억"}, Case{150'000'000, "1.5억"},
-        Case{-20'000'000, "-2000만원"}, Case{12'300'000'000, "123억"}}) {
-    EXPECT_EQ(ui::short_money(k.won), QString::fromUtf8(k.text)) << k.won;
-  }
-}
-
 TEST(Ledger, ACompanySavedBeforeTheBooksOpensThemEmptyAndKeepsItsFirstDay) {
   PageScreen s([](Company&) {});
   const std::string fixture = (std::filesystem::path(__FILE__).parent_path().parent_path() /

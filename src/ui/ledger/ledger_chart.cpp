@@ -44,20 +44,6 @@ int64_t ceil_to(int64_t v, int64_t step) {
 
 }  // namespace
 
-QString short_money(int64_t won) {
-  const uint64_t mag =
-      won < 0 ? uint64_t{0} - static_cast<uint64_t>(won) : static_cast<uint64_t>(won);
-  const QString sign = won < 0 ? QStringLiteral("-") : QString();
-  auto figure = [](uint64_t whole, uint64_t unit) {
-    // One decimal where the unit does not divide the sum: "1.5억".
-    if (whole % unit == 0 || whole >= unit * 100) return QString::number(whole / unit);
-    return QString::number(static_cast<double>(whole) / static_cast<double>(unit), 'f', 1);
-  };
-  if (mag >= 100'000'000) return sign + figure(mag, 100'000'000) + QStringLiteral("억");
-  if (mag >= 10'000) return sign + figure(mag, 10'000) + QStringLiteral("만원");
-  return qs(fmt_money(won));
-}
-
 LedgerChart::LedgerChart(const Theme& theme, const std::vector<ClosedDay>& days, QWidget* parent)
     : QWidget(parent), theme_(theme) {
   const size_t from = days.size() > SHOWN_DAYS ? days.size() - SHOWN_DAYS : 0;
@@ -98,7 +84,7 @@ void LedgerChart::pick(int index) {
 
 QStringList LedgerChart::axis_texts(const Scale& s, bool short_figures) const {
   QStringList out;
-  for (int64_t t : s.ticks) out.push_back(short_figures ? short_money(t) : qs(fmt_money(t)));
+  for (int64_t t : s.ticks) out.push_back(short_figures ? qs(fmt_money_short(t, ShortMoney::one_decimal)) : qs(fmt_money(t)));
   return out;
 }
 

@@ -77,8 +77,4 @@ class LedgerChart : public QWidget, public Scaled {
   int picked_ = -1;
 };
 
-// A sum of won as an axis says it where the whole figure does not fit:
-// "150만원", "1.5억", "-20만원"; under 10,000 won the whole figure.
-QString short_money(int64_t won);
-
 }  // namespace nw::ui
