@@ -608,6 +608,26 @@ TEST_P(LedgerOnAPhone, ThePickedDaysFiguresAreNeverCut) {
   }
 }
 
+// Turned on its side with the ledger open, the phone shows the chart beside
+// the rows; turned back, above them, and the picked figures stay in view.
+TEST(Ledger, TurningThePhoneMovesTheChartBesideTheRowsAndBack) {
+  PageScreen s([](Company& c) { played(c, 60); }, {393, 851});
+  ui::LedgerView* v = view_of(tap_money(s));
+  ASSERT_NE(v, nullptr);
+  for (QSize size : {QSize(851, 393), QSize(393, 851)}) {
+    s.w->resize(size);
+    s.settle();
+    const bool on_its_side = size.width() > size.height();
+    EXPECT_EQ(v->chart_beside(), on_its_side) << size.width();
+    EXPECT_EQ(v->chart()->parentWidget() == v, on_its_side) << size.width();
+    EXPECT_TRUE(v->scroll()->viewport()->rect().contains(in_view(v, v->picked_figures())))
+        << size.width();
+    if (on_its_side) {
+      EXPECT_EQ(v->chart()->height(), v->height());
+    }
+  }
+}
+
 // No row breaks a figure: a line of figures breaks between them, and a
 // title or a net that does not fit beside the other goes under it whole.
 TEST_P(LedgerOnAPhone, NoRowBreaksAFigure) {

@@ -33,7 +33,7 @@ constexpr double LEAST_PANE_LINES = 1.3;
 constexpr double MONEY_SHARE = 0.4;
 
 // The height the titles, the days' numbers and the room around the panes take.
-double beside_panes(double line, double gap) {
+double around_panes(double line, double gap) {
   return 4.5 * line + 1.5 * gap + gap / 3;
 }
 
@@ -77,9 +77,8 @@ void LedgerChart::relayout() {
   // From the top: the money's title, its pane with half a line above and
   // below for the figures centred on its top and bottom lines, the flows'
   // title, their pane, the days' numbers.
-  l.title_money = 0;
   const double money_top = line + gap / 2 + line / 2;
-  const double room = std::max(0.0, height() - beside_panes(line, gap));
+  const double room = std::max(0.0, height() - around_panes(line, gap));
   const double money_h = std::max(room * MONEY_SHARE, least_pane(Pane::money));
   const double flows_h = std::max(room - money_h, least_pane(Pane::flows));
   l.title_flows = money_top + money_h + line / 2 + gap / 2;
@@ -166,7 +165,7 @@ std::vector<LedgerChart::Text> LedgerChart::titles() const {
       x = out.back().rect.right() + gap * 1.5;
     }
   };
-  row(_layout.title_money, {"잔액"});
+  row(0, {"잔액"});
   row(_layout.title_flows, {"수입", "비용"});
   return out;
 }
@@ -213,7 +212,7 @@ double LedgerChart::least_pane(Pane p) const {
 
 int LedgerChart::least_height() const {
   const double line = QFontMetricsF(font()).height();
-  return static_cast<int>(std::ceil(beside_panes(line, _theme.px(GAP)) +
+  return static_cast<int>(std::ceil(around_panes(line, _theme.px(GAP)) +
                                     least_pane(Pane::money) + least_pane(Pane::flows)));
 }
 

@@ -83,8 +83,7 @@ class LedgerChart : public QWidget, public Scaled {
   struct Layout {
     Placed money;
     Placed flows;
-    double title_money = 0;  // the titles' tops
-    double title_flows = 0;
+    double title_flows = 0;  // the flows' title's top (the money's is the chart's top)
     double days_top = 0;
     double column = 0;
   };
@@ -103,6 +102,7 @@ class LedgerChart : public QWidget, public Scaled {
 
   const Theme& _theme;
   std::vector<ClosedDay> _days;
+  // The ranges the days' figures span, zero always inside.
   int64_t _money_low = 0;
   int64_t _money_high = 0;
   int64_t _flows_high = 0;

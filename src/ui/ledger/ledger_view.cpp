@@ -42,26 +42,32 @@ LedgerView::LedgerView(const Game& game, const Makers& make, QWidget* parent)
     _column->addWidget(
         make.wrap(QStringLiteral("아직 정산한 날이 없어요. 자정에 첫 정산을 해요."), 22, C_TEXT));
   } else {
-    _chart = new LedgerChart(make.theme, days);
-    _column->addWidget(_chart);
-    _picked = make.wrap(QString(), FIGURES_TEXT, C_TEXT);
-    _column->addWidget(_picked);
-    _measure = make.wrap(QString(), FIGURES_TEXT, C_TEXT);
-    _measure->setParent(this);
-    _measure->hide();
-    auto show_picked = [this](int i) {
-      _picked->setText(day_figures_text(_chart->days()[static_cast<size_t>(i)]));
-      _scroll->ensureWidgetVisible(_picked, 0, 0);
-    };
-    show_picked(_chart->picked());
-    connect(_chart, &LedgerChart::picked_changed, _picked, show_picked);
+    add_chart(make, days);
   }
   _column->addWidget(today_card(make, game.ledger.today, game.money));
-  if (days.empty()) return;
+  if (!days.empty()) add_last_days(make, game.ledger);
+}
 
+void LedgerView::add_chart(const Makers& make, const std::vector<ClosedDay>& days) {
+  _chart = new LedgerChart(make.theme, days);
+  _column->addWidget(_chart);
+  _picked = make.wrap(QString(), FIGURES_TEXT, C_TEXT);
+  _column->addWidget(_picked);
+  _measure = make.wrap(QString(), FIGURES_TEXT, C_TEXT);
+  _measure->setParent(this);
+  _measure->hide();
+  auto show_picked = [this](int i) {
+    _picked->setText(day_figures_text(_chart->days()[static_cast<size_t>(i)]));
+    _scroll->ensureWidgetVisible(_picked, 0, 0);
+  };
+  show_picked(_chart->picked());
+  connect(_chart, &LedgerChart::picked_changed, _picked, show_picked);
+}
+
+void LedgerView::add_last_days(const Makers& make, const Ledger& ledger) {
   _column->addWidget(make.header(text("최근 %d일", LEDGER_ROWS)));
   DayFigures total;
-  const std::vector<const ClosedDay*> rows = game.ledger.newest(LEDGER_ROWS);
+  const std::vector<const ClosedDay*> rows = ledger.newest(LEDGER_ROWS);
   for (const ClosedDay* d : rows) {
     _column->addWidget(day_card(make, *d));
     for (Posting p : POSTINGS) total.at(p) += d->at(p);

@@ -7,8 +7,10 @@
 #pragma once
 
 #include <QWidget>
+#include <vector>
 
 #include "basic/theme.h"
+#include "ledger.h"
 
 class QHBoxLayout;
 class QScrollArea;
@@ -46,6 +48,10 @@ class LedgerView : public QWidget, public Scaled {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The chart and under it the picked day's figures.
+  void add_chart(const Makers& make, const std::vector<ClosedDay>& days);
+  // The last settled days' rows under their title, then their total.
+  void add_last_days(const Makers& make, const Ledger& ledger);
   // Puts the chart above or beside the rows, as the view's size asks.
   void arrange();
   // Sizes the chart and the picked figures to the scroll view.
