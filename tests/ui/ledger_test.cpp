@@ -13,8 +13,8 @@
 #include "basic/card_panel.h"
 #include "basic/panel.h"
 #include "basic/theme.h"
-#include "data.h"
 #include "company_state.h"
+#include "data.h"
 #include "ledger/axis_scale.h"
 #include "ledger/ledger_chart.h"
 #include "ledger/ledger_rows.h"
@@ -27,8 +27,8 @@ using namespace nw;
 using namespace nw::test;
 using Pane = ui::LedgerChart::Pane;
 using ui::AXIS_MOST_STEPS;
-using ui::AxisScale;
 using ui::axis_scale;
+using ui::AxisScale;
 
 namespace {
 
@@ -172,7 +172,8 @@ int64_t said(std::string t) {
   const bool minus = t.starts_with('-');
   if (minus) t.erase(0, 1);
   int64_t unit = 1;
-  for (auto [name, worth] : {std::pair{"억", 100'000'000}, std::pair{"만원", 10'000}, std::pair{"원", 1}}) {
+  for (auto [name, worth] :
+       {std::pair{"억", 100'000'000}, std::pair{"만원", 10'000}, std::pair{"원", 1}}) {
     if (t.ends_with(name)) {
       t.resize(t.size() - std::string_view(name).size());
       unit = worth;
@@ -220,10 +221,10 @@ TEST(LedgerAxis, TakesTheLeastStepThatFitsWithZeroInside) {
 // figure says exactly its value.
 TEST(LedgerAxis, EveryLineReadsItsValueExactly) {
   std::vector<std::pair<int64_t, int64_t>> ranges;
-  for (int64_t m : {int64_t{7}, int64_t{999}, int64_t{10'000}, int64_t{12'345}, int64_t{99'999},
-                    int64_t{1'234'567}, int64_t{13'503'270}, int64_t{99'999'999},
-                    int64_t{100'000'001}, int64_t{1'234'567'890}, int64_t{4'999'999'999},
-                    MONEY_MAX}) {
+  for (int64_t m :
+       {int64_t{7}, int64_t{999}, int64_t{10'000}, int64_t{12'345}, int64_t{99'999},
+        int64_t{1'234'567}, int64_t{13'503'270}, int64_t{99'999'999}, int64_t{100'000'001},
+        int64_t{1'234'567'890}, int64_t{4'999'999'999}, MONEY_MAX}) {
     for (auto r : {std::pair{int64_t{0}, m}, std::pair{-m, int64_t{0}}, std::pair{-m, m / 3},
                    std::pair{-m / 7, m}, std::pair{m / 2, m}})
       ranges.push_back(r);
@@ -270,7 +271,8 @@ TEST(Ledger, ATapOnTheMoneyOpensItAndItClosesLikeEveryDialog) {
 
 TEST(Ledger, AFingerJustBesideTheMoneyStillOpensIt) {
   PageScreen s([](Company&) {}, {320, 568});
-  const QRect money(s.w->status_bar->money()->mapTo(s.w.get(), QPoint(0, 0)), s.w->status_bar->money()->size());
+  const QRect money(s.w->status_bar->money()->mapTo(s.w.get(), QPoint(0, 0)),
+                    s.w->status_bar->money()->size());
   ASSERT_LT(money.height(), ui::TOUCH_PX) << "the figure alone is no finger's size";
   const int reach = (ui::TOUCH_PX - money.height()) / 2;
   QTest::mouseClick(s.w->windowHandle(), Qt::LeftButton, {},
@@ -360,9 +362,8 @@ TEST(Ledger, TodaysRowHoldsWhatTheRunningDayPostedSoFar) {
   EXPECT_EQ(rows.front(), today_text(g) + QStringLiteral("\n운행 수입 ") + won(today.income) +
                               QStringLiteral(" · 차량 구매 ") + won(today.purchases) +
                               QStringLiteral(" · 정비 ") + won(today.maintenance));
-  EXPECT_TRUE(rows.front().contains(QStringLiteral(" | ") + ui::net_text(today.income -
-                                                                          today.purchases -
-                                                                          today.maintenance)));
+  EXPECT_TRUE(rows.front().contains(
+      QStringLiteral(" | ") + ui::net_text(today.income - today.purchases - today.maintenance)));
   // The settled days keep their own rows: today is none of them.
   EXPECT_EQ(rows[1], row_text(g.ledger.days.back()));
 }
@@ -401,9 +402,8 @@ TEST(Ledger, HoveringOrTappingADayShowsItsFigures) {
             qs(fmt::format("3일차 ({}) · 수입 ", weekday_name(3))) + won(books[2].gains()) +
                 QStringLiteral(" · 비용 ") + won(books[2].costs()) + QStringLiteral(" · 잔액 ") +
                 won(books[2].closing) + QStringLiteral("\n운행 수입 ") + won(books[2].income) +
-                QStringLiteral(" · 인건비 ") + won(books[2].salaries) +
-                QStringLiteral(" · 연료 ") + won(books[2].fuel) + QStringLiteral(" · 보험 ") +
-                won(books[2].insurance));
+                QStringLiteral(" · 인건비 ") + won(books[2].salaries) + QStringLiteral(" · 연료 ") +
+                won(books[2].fuel) + QStringLiteral(" · 보험 ") + won(books[2].insurance));
 
   QTest::mouseMove(s.w->windowHandle(),
                    chart->mapTo(s.w.get(), chart->marks(0).column.center().toPoint()));
@@ -488,7 +488,8 @@ TEST_P(LedgerOnAPhone, EveryTextOfTheChartStandsApart) {
       // A pixel's room on every side, so no two even touch.
       const QRectF room = all[i].rect.adjusted(-1, -1, 1, 1);
       for (size_t k = i + 1; k < all.size(); ++k)
-        EXPECT_FALSE(room.intersects(all[k].rect)) << all[i].text.toStdString() << " on " << all[k].text.toStdString();
+        EXPECT_FALSE(room.intersects(all[k].rect))
+            << all[i].text.toStdString() << " on " << all[k].text.toStdString();
     }
     for (Pane pane : {Pane::money, Pane::flows}) {
       const std::vector<ui::LedgerChart::Tick> axis = chart->axis(pane);
@@ -551,18 +552,23 @@ TEST_P(LedgerOnAPhone, TheZeroLineIsWhereZeroIs) {
     const std::vector<ui::LedgerChart::Tick> money_axis = chart->axis(Pane::money);
     const std::vector<ui::LedgerChart::Tick> flows_axis = chart->axis(Pane::flows);
     // Half a pixel's worth of won either way.
-    const double money_px = std::abs(static_cast<double>(money_axis[1].value - money_axis[0].value) /
-                                     (money_axis[1].y - money_axis[0].y));
-    const double flows_px = std::abs(static_cast<double>(flows_axis[1].value - flows_axis[0].value) /
-                                     (flows_axis[1].y - flows_axis[0].y));
+    const double money_px =
+        std::abs(static_cast<double>(money_axis[1].value - money_axis[0].value) /
+                 (money_axis[1].y - money_axis[0].y));
+    const double flows_px =
+        std::abs(static_cast<double>(flows_axis[1].value - flows_axis[0].value) /
+                 (flows_axis[1].y - flows_axis[0].y));
     for (int i = 0; i < static_cast<int>(chart->days().size()); ++i) {
       const ClosedDay& day = chart->days()[static_cast<size_t>(i)];
       const ui::LedgerChart::Marks m = chart->marks(i);
       EXPECT_NEAR(m.income.bottom(), zero[Pane::flows], 0.5);
       EXPECT_NEAR(m.costs.bottom(), zero[Pane::flows], 0.5);
-      EXPECT_NEAR(read_axis(flows_axis, m.income.top()), static_cast<double>(day.gains()), flows_px / 2);
-      EXPECT_NEAR(read_axis(flows_axis, m.costs.top()), static_cast<double>(day.costs()), flows_px / 2);
-      EXPECT_NEAR(read_axis(money_axis, m.money.y()), static_cast<double>(day.closing), money_px / 2);
+      EXPECT_NEAR(read_axis(flows_axis, m.income.top()), static_cast<double>(day.gains()),
+                  flows_px / 2);
+      EXPECT_NEAR(read_axis(flows_axis, m.costs.top()), static_cast<double>(day.costs()),
+                  flows_px / 2);
+      EXPECT_NEAR(read_axis(money_axis, m.money.y()), static_cast<double>(day.closing),
+                  money_px / 2);
       EXPECT_EQ(m.money.y() < zero[Pane::money], day.closing > 0) << day.closing;
       EXPECT_EQ(m.money.y() > zero[Pane::money], day.closing < 0) << day.closing;
     }
@@ -649,7 +655,8 @@ TEST_P(LedgerOnAPhone, NoRowBreaksAFigure) {
         for (const QString& piece : line.split(QStringLiteral(" · "))) {
           const bool whole = std::any_of(lines.begin(), lines.end(),
                                          [&](const QString& at) { return at.contains(piece); });
-          EXPECT_TRUE(whole) << piece.toStdString() << " in " << lines.join(QStringLiteral(" / ")).toStdString();
+          EXPECT_TRUE(whole) << piece.toStdString() << " in "
+                             << lines.join(QStringLiteral(" / ")).toStdString();
         }
       }
     }

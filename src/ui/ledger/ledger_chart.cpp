@@ -161,7 +161,8 @@ std::vector<LedgerChart::Text> LedgerChart::titles() const {
   auto row = [&](double top, std::initializer_list<const char*> names) {
     double x = 0;
     for (const char* name : names) {
-      out.push_back(text_at(QString::fromUtf8(name), x + key + gap / 2, top + fm.height() / 2, true));
+      out.push_back(
+          text_at(QString::fromUtf8(name), x + key + gap / 2, top + fm.height() / 2, true));
       x = out.back().rect.right() + gap * 1.5;
     }
   };
@@ -212,8 +213,8 @@ double LedgerChart::least_pane(Pane p) const {
 
 int LedgerChart::least_height() const {
   const double line = QFontMetricsF(font()).height();
-  return static_cast<int>(std::ceil(around_panes(line, _theme.px(GAP)) +
-                                    least_pane(Pane::money) + least_pane(Pane::flows)));
+  return static_cast<int>(std::ceil(around_panes(line, _theme.px(GAP)) + least_pane(Pane::money) +
+                                    least_pane(Pane::flows)));
 }
 
 QSize LedgerChart::sizeHint() const {

@@ -87,7 +87,8 @@ QString net_text(int64_t net) {
 }
 
 QString gains_and_costs_text(const DayFigures& f) {
-  return pieces({figure(QStringLiteral("수입"), f.gains()), figure(QStringLiteral("비용"), f.costs())});
+  return pieces(
+      {figure(QStringLiteral("수입"), f.gains()), figure(QStringLiteral("비용"), f.costs())});
 }
 
 QString postings_text(const DayFigures& f) {
