@@ -127,7 +127,12 @@ int run(const RunConfig& config, std::ostream& err) {
     game._save_when_due();
     return true;
   };
-  stepper.after_each_minute(save_when_due);
+  // A minute of a small company takes less time than a look at the clock:
+  // it is looked at every sixteenth minute, microseconds apart.
+  stepper.after_each_minute([&game] {
+    if (game.minute % 16 == 0) game._save_when_due();
+    return true;
+  });
 
   game.start();
   if (pilot) pilot->decide();
