@@ -542,7 +542,9 @@ void SaveFiles::settle_temps(const std::string& save_path, const std::string& ta
     SaveRead text;
     if (!save_stands || later(t.written, save_written)) {
       text = read_whole(t.path, nullptr);
-      if (text.kind == SaveRead::found) left = judge(text.text);
+      // One that cannot be read now may be the newest: it stays for a later start.
+      if (text.kind != SaveRead::found) continue;
+      left = judge(text.text);
     }
     if (left == LeftText::company && taken_up_.empty()) {
       // The first, newest, company: read in the save's stead. The save is

@@ -591,6 +591,9 @@ TEST(SaveRead, AFailingReadIsAnOutcomeAndTheFileIsKept) {
   const std::string save = dir.file("save.json");
   ASSERT_TRUE(Saved(save).g.save_game());
   const std::string text = test::read_text(save);
+  // A company a save cut short left: unreadable now, it may yet be the newest.
+  const std::string temp = dir.file(".save.json.nuriwheel-tmp-k1Ll3d");
+  test::write_text(temp, text);
   Company c;
   c.g.started = false;
   c.g.save_path = save;
@@ -603,6 +606,7 @@ TEST(SaveRead, AFailingReadIsAnOutcomeAndTheFileIsKept) {
   }
   EXPECT_EQ(c.out(), "NEW_GAME\n");
   EXPECT_EQ(test::read_text(save + ".broken"), text) << "every byte kept";
+  EXPECT_EQ(test::read_text(temp), text);
   ASSERT_FALSE(c.said.empty());
   EXPECT_NE(c.said[0][0].text.find("save.json.broken"), std::string::npos);
   EXPECT_EQ(json::parse(test::read_text(save))["day"], 1);
