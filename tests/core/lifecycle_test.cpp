@@ -329,7 +329,9 @@ TEST(SavePace, WhileTheClockRunsEveryChangeIsOnDiskWithinASecondAndWritesComeOne
     // Nothing waits longer than a second and the frame that reaches it; only
     // a day end goes before its second is up.
     EXPECT_LE(s.now - last, std::chrono::seconds(1) + FromSave::FRAME);
-    if (!day_end) EXPECT_GE(s.now - last, std::chrono::seconds(1));
+    if (!day_end) {
+      EXPECT_GE(s.now - last, std::chrono::seconds(1));
+    }
     day_ends += day_end;
     gathered += !day_end;
     last = s.now;
