@@ -133,9 +133,9 @@ TEST(MainScreenStartUp, ANewGameEndsStartUpWithItsTalkQueuedOnTheMapPage) {
     EXPECT_FALSE(s.w->pages.contains(p)) << p.toStdString();
     EXPECT_EQ(s.w->list_page(p), nullptr) << p.toStdString();
   }
-  EXPECT_EQ(s.w->status_bar->day_time()->text(), QStringLiteral("1일차 (월) 06:00"));
-  EXPECT_EQ(s.w->status_bar->money()->text(), QStringLiteral("10,000,000원"));
-  EXPECT_EQ(s.w->status_bar->reputation()->text(), QStringLiteral("평판 50 · 버스 1 · 계약 0"));
+  EXPECT_EQ(s.w->status_bar->hud_time()->text(), QStringLiteral("1일차 (월) 06:00"));
+  EXPECT_EQ(s.w->status_bar->hud_money()->text(), QStringLiteral("10,000,000원"));
+  EXPECT_EQ(s.w->status_bar->hud_rep()->text(), QStringLiteral("평판 50 · 버스 1 · 계약 0"));
   EXPECT_EQ(lit_button(*s.w), 0);  // a new game waits with the clock stopped
   // The lines the new game logged arrive once, through the replay.
   EXPECT_EQ(s.log_lines().size(),
@@ -243,9 +243,9 @@ TEST(MainScreenHud, MoneyAndReputation) {
     s.game->money = c.money;
     s.game->reputation = c.rep;
     s.game->changed.emit();
-    EXPECT_EQ(s.w->status_bar->money()->text(), QString::fromUtf8(c.money_text));
-    EXPECT_EQ(s.w->status_bar->money()->color(), c.colour) << c.money;
-    EXPECT_EQ(s.w->status_bar->reputation()->text(), QString::fromUtf8(c.rep_text));
+    EXPECT_EQ(s.w->status_bar->hud_money()->text(), QString::fromUtf8(c.money_text));
+    EXPECT_EQ(s.w->status_bar->hud_money()->color(), c.colour) << c.money;
+    EXPECT_EQ(s.w->status_bar->hud_rep()->text(), QString::fromUtf8(c.rep_text));
   }
 }
 
@@ -256,7 +256,7 @@ TEST(MainScreenHud, TheMoneyShowsItOpensTheBooks) {
   Screen s({393, 851}, empty);
   nw::ui::Chip* chip = s.w->status_bar->money_chip();
   EXPECT_GE(chip->height(), nw::ui::TOUCH_PX);
-  EXPECT_TRUE(chip->pill().contains(QRectF(s.w->status_bar->money()->geometry())));
+  EXPECT_TRUE(chip->pill().contains(QRectF(s.w->status_bar->hud_money()->geometry())));
   // As the screen shows it, over the bar's dark.
   auto colour_at = [&](QPointF at) {
     return QColor(s.w->grab().toImage().pixel(chip->mapTo(s.w.get(), at.toPoint())));
@@ -281,7 +281,7 @@ TEST(MainScreenHud, TheMoneyShowsItOpensTheBooks) {
   for (int64_t money : {int64_t{10'000'000}, int64_t{-1}}) {
     s.game->money = money;
     s.game->changed.emit();
-    const QColor ink = s.w->status_bar->money()->color();
+    const QColor ink = s.w->status_bar->hud_money()->color();
     EXPECT_EQ(chip->ink(), ink) << money;
     EXPECT_TRUE(near(tip, ink)) << money;
     EXPECT_TRUE(near(rim, nw::ui::mix(nw::ui::C_HUD, ink, 0.55))) << money;
@@ -356,7 +356,7 @@ TEST(MainScreenLayout, MarginsAndInsetsInLayoutPixels) {
 TEST(MainScreenLayout, ThePhoneLayoutAtTheLeastScaleAndBack) {
   Screen s({540, 960}, empty);
   EXPECT_DOUBLE_EQ(s.w->theme.scale(), 2.0 / 3);
-  EXPECT_EQ(s.w->status_bar->day_time()->font().pixelSize(), 17);
+  EXPECT_EQ(s.w->status_bar->hud_time()->font().pixelSize(), 17);
   EXPECT_EQ(s.w->status_bar->speed_buttons()[0]->minimumSize(), QSize(48, 32));
   // A finger needs more than two thirds of 48: the button keeps a thumb's 44.
   EXPECT_EQ(s.w->status_bar->speed_buttons()[0]->height(), nw::ui::TOUCH_PX);
@@ -367,7 +367,7 @@ TEST(MainScreenLayout, ThePhoneLayoutAtTheLeastScaleAndBack) {
 
   s.w->resize(1080, 1920);
   EXPECT_DOUBLE_EQ(s.w->theme.scale(), 1.0);
-  EXPECT_EQ(s.w->status_bar->day_time()->font().pixelSize(), 26);
+  EXPECT_EQ(s.w->status_bar->hud_time()->font().pixelSize(), 26);
   EXPECT_EQ(s.w->status_bar->speed_buttons()[0]->minimumSize(), QSize(72, 48));
   EXPECT_EQ(s.w->toast_label->width(), 660);
 }
@@ -400,21 +400,21 @@ TEST(MainScreenLayout, TheStatusBarNeverCutsAFigure) {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     const int width = c.size.width();
-    EXPECT_EQ(s.w->status_bar->reputation()->text(), QStringLiteral("평판 100 · 버스 12 · 계약 0"));
-    EXPECT_EQ(s.w->status_bar->money()->text(), QStringLiteral("-4,999,999,999원"));
-    const QRect day = on_screen(*s.w, s.w->status_bar->day_time());
+    EXPECT_EQ(s.w->status_bar->hud_rep()->text(), QStringLiteral("평판 100 · 버스 12 · 계약 0"));
+    EXPECT_EQ(s.w->status_bar->hud_money()->text(), QStringLiteral("-4,999,999,999원"));
+    const QRect day = on_screen(*s.w, s.w->status_bar->hud_time());
     // The money on its chip: the chip takes the figure's place in the bar.
-    const QRect figure = on_screen(*s.w, s.w->status_bar->money());
+    const QRect figure = on_screen(*s.w, s.w->status_bar->hud_money());
     const QRect money = on_screen(*s.w, s.w->status_bar->money_chip());
     EXPECT_TRUE(money.contains(figure)) << c.size.width();
-    const QRect rep = on_screen(*s.w, s.w->status_bar->reputation());
+    const QRect rep = on_screen(*s.w, s.w->status_bar->hud_rep());
     const QRect buttons = on_screen(*s.w, s.w->status_bar->speed_buttons()[0]->parentWidget());
     const QRect help = on_screen(*s.w, s.w->status_bar->help_button());
-    const QRect hud = on_screen(*s.w, s.w->status_bar->day_time()->parentWidget());
+    const QRect hud = on_screen(*s.w, s.w->status_bar->hud_time()->parentWidget());
     for (const QRect& part : {day, money, rep, buttons}) EXPECT_TRUE(hud.contains(part)) << width;
     EXPECT_LE(help.right(), width - 1) << width;
     // Each text has the room it needs: none is cut.
-    for (const Label* l : {s.w->status_bar->day_time(), s.w->status_bar->money(), s.w->status_bar->reputation()})
+    for (const Label* l : {s.w->status_bar->hud_time(), s.w->status_bar->hud_money(), s.w->status_bar->hud_rep()})
       EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
     const QRect parts[] = {day, money, rep, buttons};
     for (size_t i = 0; i < 4; ++i)
@@ -649,7 +649,7 @@ TEST(MainScreenRefresh, ManyChangesInOneFrameRebuildTheVisiblePageOnce) {
     for (int i = 0; i < 50; ++i) s.game->ticked.emit();
     s.w->step_frame(0.0);
     EXPECT_EQ(s.w->rebuilds, before + 1);
-    EXPECT_EQ(s.w->status_bar->day_time()->text(), QStringLiteral("1일차 (월) 07:00"));
+    EXPECT_EQ(s.w->status_bar->hud_time()->text(), QStringLiteral("1일차 (월) 07:00"));
     s.game->minute = 6 * 60;
   }
 }

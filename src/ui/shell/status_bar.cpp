@@ -57,14 +57,14 @@ StatusBar::StatusBar(Game& game, const Makers& make, QWidget* parent)
   auto* top = new FitRow(FitRow::spread);
   theme.set_margins(top, QMarginsF());
   theme.set_spacing(top, 10);
-  day_time_ = make.label(QString(), 26, Qt::white, true);
-  money_ = make.label(QString(), 28, MONEY_OK, true);
+  hud_time_ = make.label(QString(), 26, Qt::white, true);
+  hud_money_ = make.label(QString(), 28, MONEY_OK, true);
   // A figure of the status bar is never broken: its row moves it instead.
-  day_time_->set_wrap_when_narrow(false);
-  money_->set_wrap_when_narrow(false);
-  top->addWidget(day_time_);
+  hud_time_->set_wrap_when_narrow(false);
+  hud_money_->set_wrap_when_narrow(false);
+  top->addWidget(hud_time_);
   // The money opens the books: a figure on a chip that says it can be tapped.
-  _money_chip = new Chip(theme, money_);
+  _money_chip = new Chip(theme, hud_money_);
   _money_chip->setAccessibleName(QStringLiteral("자금"));
   _money_chip->setAccessibleDescription(QStringLiteral("장부 열기"));
   connect(_money_chip, &QAbstractButton::clicked, this, &StatusBar::money_tapped);
@@ -74,9 +74,9 @@ StatusBar::StatusBar(Game& game, const Makers& make, QWidget* parent)
   auto* bottom = new FitRow(FitRow::spread);
   theme.set_margins(bottom, QMarginsF());
   theme.set_spacing(bottom, 8);
-  reputation_ = make.label(QString(), 22, REP_TEXT);
-  reputation_->set_wrap_when_narrow(false);
-  bottom->addWidget(reputation_);
+  hud_rep_ = make.label(QString(), 22, REP_TEXT);
+  hud_rep_->set_wrap_when_narrow(false);
+  bottom->addWidget(hud_rep_);
   auto* controls = new QWidget();
   QHBoxLayout* buttons = make.row(8);
   controls->setLayout(buttons);
@@ -98,13 +98,13 @@ StatusBar::StatusBar(Game& game, const Makers& make, QWidget* parent)
 }
 
 void StatusBar::refresh() {
-  day_time_->setText(QString::asprintf("%d일차 (%s) %s", game_.day,
+  hud_time_->setText(QString::asprintf("%d일차 (%s) %s", game_.day,
                                        qs(weekday_name(game_.day)).toUtf8().constData(),
                                        fmt_time(game_.minute).c_str()));
-  money_->setText(qs(fmt_money(game_.money)));
-  money_->set_color(game_.money >= 0 ? MONEY_OK : MONEY_LOW);
-  _money_chip->set_ink(money_->color());
-  reputation_->setText(QString::asprintf(
+  hud_money_->setText(qs(fmt_money(game_.money)));
+  hud_money_->set_color(game_.money >= 0 ? MONEY_OK : MONEY_LOW);
+  _money_chip->set_ink(hud_money_->color());
+  hud_rep_->setText(QString::asprintf(
       "평판 %lld · 버스 %d · 계약 %d", static_cast<long long>(trunc_whole(game_.reputation)),
       static_cast<int>(game_.buses.size()), static_cast<int>(game_.contracts.size())));
   const int lit = speed_index(game_.speed);
