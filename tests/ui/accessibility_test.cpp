@@ -95,10 +95,12 @@ TEST_P(EveryControlIsNamed, OnEveryPageAndDialog) {
        }});
 }
 
+std::string company_name(const testing::TestParamInfo<Grown>& company) {
+  return company.param == Grown::no ? "new" : "grown";
+}
+
 INSTANTIATE_TEST_SUITE_P(Reader, EveryControlIsNamed, testing::Values(Grown::no, Grown::yes),
-                         [](const testing::TestParamInfo<Grown>& info) {
-                           return std::string(info.param == Grown::no ? "new" : "grown");
-                         });
+                         company_name);
 
 TEST(Reader, TheShellSaysWhatEachControlIsAndWhichIsChosen) {
   PageScreen s([](Company& c) { c.g.money = 1'234'567; }, {393, 851});

@@ -43,8 +43,9 @@ struct EveryScreen {
 
   EveryScreen(Grown grown, QSize size) {
     const std::string path = dir.filePath(QStringLiteral("save.json")).toStdString();
-    if (grown == Grown::yes)
+    if (grown == Grown::yes) {
       EXPECT_TRUE(save_company(path, [](Game& g) { grow_company(g, 2024); }));
+    }
     game = std::make_unique<Game>(path);
     game->save_path = path;
     game->out = &out;
