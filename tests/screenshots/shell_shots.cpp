@@ -22,8 +22,8 @@
 #include "basic/button.h"
 #include "basic/overlay_dialog.h"
 #include "dialogue/dialogue_box.h"
-#include "shell/main_screen.h"
 #include "pages/list_page.h"
+#include "shell/main_screen.h"
 #include "shell/notice_stack.h"
 #include "shell/toast.h"
 #include "shots.h"
@@ -110,9 +110,10 @@ void district_dialog(Shot& s) {
 }
 
 // The phones, upright and on the side.
-const std::pair<QSize, const char*> PHONES[] = {
-    {{393, 851}, "393x851"}, {{360, 640}, "360x640"}, {{320, 568}, "320x568"},
-    {{851, 393}, "851x393"}};
+const std::pair<QSize, const char*> PHONES[] = {{{393, 851}, "393x851"},
+                                                {{360, 640}, "360x640"},
+                                                {{320, 568}, "320x568"},
+                                                {{851, 393}, "851x393"}};
 
 std::string named(const char* what, const char* size) {
   return std::string(what) + "_" + size;

@@ -18,7 +18,8 @@ using namespace nw::test;
 namespace {
 
 bool korean(const QString& s) {
-  return std::any_of(s.begin(), s.end(), [](QChar c) { return c.unicode() >= 0xac00 && c.unicode() <= 0xd7a3; });
+  return std::any_of(s.begin(), s.end(),
+                     [](QChar c) { return c.unicode() >= 0xac00 && c.unicode() <= 0xd7a3; });
 }
 
 QAccessibleInterface* reader(QWidget* w) {

@@ -93,7 +93,8 @@ inline void read_talk(EveryScreen& s, const Looks& looks, const std::string& wha
   for (int guard = 0; guard < 200 && box->is_showing(); ++guard) {
     s.w->step_frame(10.0);
     s.settle();
-    if (looks.talk_page) looks.talk_page(s, what + ", a page of \"" + box->line_text().toStdString() + "\"");
+    if (looks.talk_page)
+      looks.talk_page(s, what + ", a page of \"" + box->line_text().toStdString() + "\"");
     s.tap_talk();
   }
   EXPECT_FALSE(box->is_showing()) << what;

@@ -168,7 +168,8 @@ class FitCheck {
         const int dx = std::max({0, rb.left() - ra.right() - 1, ra.left() - rb.right() - 1});
         const int dy = std::max({0, rb.top() - ra.bottom() - 1, ra.top() - rb.bottom() - 1});
         if (std::max(dx, dy) < MIN_TOUCH_GAP_PX)
-          fault(b, QStringLiteral("%1 px from %2").arg(std::max(dx, dy)).arg(widget_path(a, root_)));
+          fault(b,
+                QStringLiteral("%1 px from %2").arg(std::max(dx, dy)).arg(widget_path(a, root_)));
       }
     }
     controls_.clear();

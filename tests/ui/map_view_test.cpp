@@ -168,7 +168,8 @@ TEST_F(MapViewTest, ZoomButtonsSitInARowAndScaleWithTheLayout) {
     for (QAbstractButton* b : {plus, minus, all}) {
       EXPECT_GE(b->width(), static_cast<int>(52 * s));
       EXPECT_GE(b->height(), static_cast<int>(46 * s));
-      EXPECT_GE(std::min(b->width(), b->height()), nw::ui::TOUCH_PX);  // a thumb's size, at any scale
+      // A thumb's size, at any scale.
+      EXPECT_GE(std::min(b->width(), b->height()), nw::ui::TOUCH_PX);
       EXPECT_EQ(b->y(), plus->y());
       EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
     }

@@ -2,11 +2,11 @@
 // events, Escape and Tab.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPointer>
 #include <QScrollBar>
 #include <QScroller>
-#include <QAbstractScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>

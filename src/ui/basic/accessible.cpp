@@ -84,9 +84,11 @@ QString texts_under(const QWidget* w) {
 
 QString name_of(const QWidget* w) {
   const QString own = w->accessibleName();
-  if (auto* label = qobject_cast<const Label*>(w)) return own.isEmpty() ? spoken(label->text()) : own;
+  if (auto* label = qobject_cast<const Label*>(w))
+    return own.isEmpty() ? spoken(label->text()) : own;
   if (auto* card = qobject_cast<const CardPanel*>(w)) return card_name(card);
-  if (qobject_cast<const Chip*>(w)) return in_card(w, spoken(own + QLatin1Char(' ') + texts_under(w)));
+  if (qobject_cast<const Chip*>(w))
+    return in_card(w, spoken(own + QLatin1Char(' ') + texts_under(w)));
   if (auto* button = qobject_cast<const QAbstractButton*>(w))
     return in_card(w, own.isEmpty() ? spoken(button->text()) : own);
   if (qobject_cast<const QComboBox*>(w)) return in_card(w, own.isEmpty() ? caption_of(w) : own);
@@ -114,7 +116,8 @@ class Control : public QAccessibleWidget {
 
   QAccessible::State state() const override {
     QAccessible::State st = QAccessibleWidget::state();
-    if (auto* button = qobject_cast<const QAbstractButton*>(widget())) st.pressed = button->isDown();
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget()))
+      st.pressed = button->isDown();
     if (widget()->property(P_SELECTED).isValid()) {
       st.selectable = true;
       st.selected = widget()->property(P_SELECTED).toBool();
@@ -136,7 +139,8 @@ class Control : public QAccessibleWidget {
     if (!widget()->isEnabled()) return;
     if (auto* button = qobject_cast<QAbstractButton*>(widget()); button && action == pressAction())
       button->click();
-    else if (auto* choice = qobject_cast<QComboBox*>(widget()); choice && action == showMenuAction())
+    else if (auto* choice = qobject_cast<QComboBox*>(widget());
+             choice && action == showMenuAction())
       choice->showPopup();
     else if (action == pressAction() && taps())
       QMetaObject::invokeMethod(widget(), "tap");
@@ -154,9 +158,11 @@ QAccessibleInterface* toolkit_interface(const QString& class_name, QObject* obje
   if (w->property(P_ROLE).isValid()) return new Control(w, QAccessible::Client);
   if (class_name == QLatin1String("nw::ui::Button") || class_name == QLatin1String("nw::ui::Chip"))
     return new Control(w, QAccessible::Button);
-  if (class_name == QLatin1String("nw::ui::OptionList")) return new Control(w, QAccessible::ComboBox);
+  if (class_name == QLatin1String("nw::ui::OptionList"))
+    return new Control(w, QAccessible::ComboBox);
   if (class_name == QLatin1String("nw::ui::Label")) return new Control(w, QAccessible::StaticText);
-  if (class_name == QLatin1String("nw::ui::CardPanel")) return new Control(w, QAccessible::Grouping);
+  if (class_name == QLatin1String("nw::ui::CardPanel"))
+    return new Control(w, QAccessible::Grouping);
   return nullptr;
 }
 

@@ -42,8 +42,8 @@ void Chip::set_ink(const QColor& ink) {
 }
 
 QMargins Chip::pads() const {
-  return QMargins(_theme.ipx(SIDE), _theme.ipx(UPRIGHT),
-                  _theme.ipx(SIDE + CHEVRON_GAP + CHEVRON_W), _theme.ipx(UPRIGHT));
+  return QMargins(_theme.ipx(SIDE), _theme.ipx(UPRIGHT), _theme.ipx(SIDE + CHEVRON_GAP + CHEVRON_W),
+                  _theme.ipx(UPRIGHT));
 }
 
 QRectF Chip::pill() const {

@@ -63,7 +63,7 @@ class MouseDrag final : public QObject {
   void tell(QScroller::Input input, const QMouseEvent* mouse) {
     if (!_view) return;
     QScroller::scroller(_view)->handleInput(input, _view->mapFromGlobal(mouse->globalPosition()),
-                                             static_cast<qint64>(mouse->timestamp()));
+                                            static_cast<qint64>(mouse->timestamp()));
   }
 
   QPointer<QWidget> _view;

@@ -379,7 +379,8 @@ void DialogueBox::_next() {
   setFocus(Qt::OtherFocusReason);
 
   name_label_->set_text(qs(who.name));
-  setAccessibleName(who.name.empty() ? qs(line.text) : qs(who.name) + QStringLiteral(": ") + qs(line.text));
+  setAccessibleName(who.name.empty() ? qs(line.text)
+                                     : qs(who.name) + QStringLiteral(": ") + qs(line.text));
   const QString expr = line.expr.empty() ? QStringLiteral("normal") : qs(line.expr);
   portrait_->setup(who.face, expr, qs(who.art.value_or(std::string())));
   text_label_->set_text(qs(line.text));

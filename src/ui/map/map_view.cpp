@@ -86,7 +86,8 @@ MapView::MapView(const Game& game, QWidget* parent) : QWidget(parent), game_(gam
   setFocusPolicy(Qt::NoFocus);
 
   const QString texts[] = {QStringLiteral("+"), QString(QChar(0x2212)), QStringLiteral("전체")};
-  const QString spoken[] = {QStringLiteral("확대"), QStringLiteral("축소"), QStringLiteral("전체 보기")};
+  const QString spoken[] = {QStringLiteral("확대"), QStringLiteral("축소"),
+                            QStringLiteral("전체 보기")};
   for (size_t i = 0; i < buttons_.size(); ++i) {
     buttons_[i] = new ZoomButton(texts[i], this);
     buttons_[i]->setAccessibleName(spoken[i]);
