@@ -64,9 +64,10 @@ void paint(benchmark::State& state, Move move) {
   MapCamera cam = fitted(*g);
   nw::ui::MapLayers layers;
   QImage image(1080, 1920, QImage::Format_ARGB32_Premultiplied);
+  const nw::ui::NamePlan names = nw::ui::NameLayout(cam).plan(*g, -1);
   const auto frame = [&](bool moving) {
     QPainter p(&image);
-    layers.paint(p, *g, cam, -1, moving);
+    layers.paint(p, *g, cam, -1, names, moving);
   };
   // The first frame of a view keeps nothing; the second keeps its picture.
   frame(false);
@@ -219,9 +220,10 @@ void print_kept(QSize size) {
   MapCamera cam = fitted(*g, size);
   nw::ui::MapLayers layers;
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  const nw::ui::NamePlan names = nw::ui::NameLayout(cam).plan(*g, -1);
   const auto frame = [&](bool moving) {
     QPainter p(&image);
-    layers.paint(p, *g, cam, -1, moving);
+    layers.paint(p, *g, cam, -1, names, moving);
   };
   frame(false);
   frame(false);

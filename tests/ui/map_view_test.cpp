@@ -436,11 +436,17 @@ TEST_F(MapViewTest, AControlWithoutRoomKeepsItsCamera) {
   }
 }
 
-// Counts the drawings of a widget.
+// Counts the drawings of a widget, but for those only beneath its buttons:
+// a button shown, hidden or lit is drawn over what lies under it.
 struct PaintCounter : QObject {
   int paints = 0;
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++paints;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Paint) return false;
+    QRegion buttons;
+    for (QAbstractButton* b : o->findChildren<QAbstractButton*>()) {
+      if (b->isVisible()) buttons += b->geometry();
+    }
+    if (!(static_cast<QPaintEvent*>(e)->region() - buttons).isEmpty()) ++paints;
     return false;
   }
 };
@@ -587,8 +593,9 @@ TEST_F(MapViewTest, GlidingBusesRedrawOnlyTheirOwnPatchesAndLookAsAWholeDrawing)
     }
     c.g.buses.back().num = 117;
     make(700, 500, k.scale);
-    for (QAbstractButton* b : view->findChildren<QAbstractButton*>()) b->hide();
     view->selected = lead_id;
+    view->step_frame();
+    for (QAbstractButton* b : view->findChildren<QAbstractButton*>()) b->hide();
     if (k.zoom > 0) camera(k.zoom, k.center);
     PaintCounter counter;
     view->installEventFilter(&counter);
@@ -600,7 +607,7 @@ TEST_F(MapViewTest, GlidingBusesRedrawOnlyTheirOwnPatchesAndLookAsAWholeDrawing)
       whole.fill(Qt::magenta);
       QPainter p(&whole);
       p.scale(k.scale * view->devicePixelRatioF(), k.scale * view->devicePixelRatioF());
-      nw::ui::paint_map(p, c.g, view->camera(), view->selected);
+      nw::ui::paint_map(p, c.g, view->camera(), view->selected, &view->names());
       return whole;
     };
 

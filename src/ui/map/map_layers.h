@@ -38,8 +38,10 @@ class MapLayers {
   // exactly what a straight drawing shows. With `within` (layout px) the
   // painter is clipped to those rectangles and buses wholly outside them are
   // left out.
-  void paint(QPainter& p, const Game& g, const MapCamera& cam, int selected, bool moving,
-             const std::vector<QRectF>* within = nullptr);
+  // The names are those of `names`; while moving, those the kept picture was
+  // drawn with.
+  void paint(QPainter& p, const Game& g, const MapCamera& cam, int selected,
+             const NamePlan& names, bool moving, const std::vector<QRectF>* within = nullptr);
   // The last paint showed exactly what a straight drawing shows.
   bool exact() const { return exact_; }
   // The bytes of the images kept between frames (the names' pictures, which
@@ -57,7 +59,7 @@ class MapLayers {
   // A rectangle of the kept picture's plane and where it lies in the image.
   using Piece = std::pair<QRect, QRect>;
 
-  void rebuild(const MapCamera& cam);
+  void rebuild(const MapCamera& cam, const NamePlan& names);
   void keep(const QRect& wanted);
   void render_whole();
   void render(const QRect& area);
@@ -78,6 +80,7 @@ class MapLayers {
   // same number for Qt.
   QImage ring_;
   MapCamera cam_;
+  NamePlan names_;
   QPoint base_;
   QRect kept_;
   bool whole_ = false;  // drawn in one piece for `cam_`, nothing moved in since
