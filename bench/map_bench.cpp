@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QPointingDevice>
 #include <QTest>
+#include <QTouchEvent>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -112,6 +114,20 @@ QPointingDevice* touch_device() {
   return device;
 }
 
+// Two fingers' change delivered to `view` through the application, as the
+// platform delivers it: QTest's touch sequences sleep a millisecond each to
+// move the clock on, which is no part of the map's frame.
+void touch(QWidget& view, QEvent::Type type, QEventPoint::State state,
+           std::array<QPoint, 2> at) {
+  QList<QEventPoint> points;
+  for (int id = 0; id < 2; ++id) {
+    points.push_back(QEventPoint(id, state, at[static_cast<size_t>(id)],
+                                 view.mapToGlobal(QPointF(at[static_cast<size_t>(id)]))));
+  }
+  QTouchEvent e(type, touch_device(), Qt::NoModifier, points);
+  QApplication::sendEvent(&view, &e);
+}
+
 // Two fingers on the map `d` px apart about `mid`, as touch points.
 QPoint finger(int id, QPoint mid, double d) {
   return mid + QPoint(static_cast<int>(std::lround(id == 0 ? -d / 2 : d / 2)), 0);
@@ -128,14 +144,14 @@ void pan_and_pinch(benchmark::State& state, nw::ui::MapView& view, Step step) {
   const QPoint mid(view.width() / 2, view.height() / 2);
   QPoint pointer = mid;
   const auto pinch = [&](int f, int from, int to, auto distance) {
-    auto touch = QTest::touchEvent(&view, touch_device());
     const double d = distance(static_cast<double>(f - from) / (to - from));
+    const std::array<QPoint, 2> at{finger(0, mid, d), finger(1, mid, d)};
     if (f == from) {
-      touch.press(0, finger(0, mid, d)).press(1, finger(1, mid, d));
+      touch(view, QEvent::TouchBegin, QEventPoint::State::Pressed, at);
     } else if (f == to) {
-      touch.release(0, finger(0, mid, d)).release(1, finger(1, mid, d));
+      touch(view, QEvent::TouchEnd, QEventPoint::State::Released, at);
     } else {
-      touch.move(0, finger(0, mid, d)).move(1, finger(1, mid, d));
+      touch(view, QEvent::TouchUpdate, QEventPoint::State::Updated, at);
     }
   };
   const auto drag = [&](int f, int from, int to, QPoint step_by) {

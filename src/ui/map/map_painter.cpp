@@ -88,8 +88,10 @@ void draw_tiles(QPainter& p, const MapCamera& v, int x0, int x1, int y0, int y1)
   if (z - 2 * inset <= 0 || x1 <= x0 || y1 <= y0) return;
   const QPointF from = v.to_screen(QPointF(x0, y0));
   const QPointF to = v.to_screen(QPointF(x1, y1));
+  // Hard edges, the cheapest way: every edge lies under a gap.
   p.save();
   p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p.setRenderHint(QPainter::Antialiasing, false);
   p.drawImage(QRectF(from, to), tile_colours(), QRectF(x0, y0, x1 - x0, y1 - y0));
   p.restore();
   const QColor& gap = palette().background;
@@ -153,17 +155,21 @@ void draw_water(QPainter& p, const MapCamera& v, const QRectF& area, MapPainter:
 
 void draw_grid(QPainter& p, const MapCamera& v, int x0, int x1, int y0, int y1) {
   const double z = v.zoom;
-  const QPen major(palette().grid_major, z * 0.22, Qt::SolidLine, Qt::FlatCap);
-  const QPen minor(palette().grid_minor, z * 0.12, Qt::SolidLine, Qt::FlatCap);
-  // Drawn in index order, verticals first: where lines cross, the later one
-  // lies on top, so the pens cannot be batched by colour.
+  const Palette& c = palette();
+  const QPointF from = v.to_screen(QPointF(x0, y0));
+  const QPointF to = v.to_screen(QPointF(x1, y1));
+  // Each line with flat ends as the rectangle it covers: what its stroke
+  // covers, at a fraction of the cost. Drawn in index order, verticals first:
+  // where lines cross, the later one lies on top.
+  const auto width = [z](int i) { return i % 5 == 0 ? z * 0.22 : z * 0.12; };
+  const auto color = [&c](int i) -> const QColor& { return i % 5 == 0 ? c.grid_major : c.grid_minor; };
   for (int i = x0; i <= x1; ++i) {
-    p.setPen(i % 5 == 0 ? major : minor);
-    p.drawLine(v.to_screen(QPointF(i, y0)), v.to_screen(QPointF(i, y1)));
+    const double x = v.to_screen(QPointF(i, 0)).x(), w = width(i);
+    p.fillRect(QRectF(x - w / 2, from.y(), w, to.y() - from.y()), color(i));
   }
   for (int i = y0; i <= y1; ++i) {
-    p.setPen(i % 5 == 0 ? major : minor);
-    p.drawLine(v.to_screen(QPointF(x0, i)), v.to_screen(QPointF(x1, i)));
+    const double y = v.to_screen(QPointF(0, i)).y(), w = width(i);
+    p.fillRect(QRectF(from.x(), y - w / 2, to.x() - from.x(), w), color(i));
   }
 }
 
@@ -179,7 +185,8 @@ void draw_mountain_marker(QPainter& p, const MapCamera& v, const QRectF& area) {
 }
 
 // A 2 px outline of r as four bands that do not overlap, each drawn only
-// where it reaches `area`: what a strip of the view needs of a long outline.
+// where it reaches `area`: what the outline's stroke covers, for a fraction
+// of its cost, and only what a strip of the view needs of a long outline.
 void outline_in(QPainter& p, const QRectF& r, const QColor& color, const QRectF& area) {
   const QRectF bands[] = {
       {r.left() - 1, r.top() - 1, r.width() + 2, 2},
@@ -291,14 +298,7 @@ void MapPainter::districts(QPainter& p, const MapCamera& v, const OpenDistricts&
     // The outline's half width and its soft edge.
     const QRectF outline = r.adjusted(-2, -2, 2, 2);
     if (open[i]) {
-      if (outline.intersects(area)) {
-        if (strip) {
-          outline_in(p, r, c.open_outline, area);
-        } else {
-          p.setPen(QPen(c.open_outline, 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-          p.drawRect(r);
-        }
-      }
+      if (outline.intersects(area)) outline_in(p, r, c.open_outline, area);
       if (!named[i]) continue;
       if (!layout) layout.emplace(v);
       if (layout->district_box(i).adjusted(-2, -2, 2, 2).intersects(area)) {
@@ -309,12 +309,7 @@ void MapPainter::districts(QPainter& p, const MapCamera& v, const OpenDistricts&
     const LockedLabel label = locked_label(d, r, v);
     if (!outline.intersects(area) && !label.reach.intersects(area)) continue;
     p.fillRect(strip ? r & area : r, c.veil);
-    if (strip) {
-      outline_in(p, r, c.locked_outline, area);
-    } else {
-      p.setPen(QPen(c.locked_outline, 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-      p.drawRect(r);
-    }
+    outline_in(p, r, c.locked_outline, area);
     if (!label.reach.intersects(area)) continue;
     for (int k = 0; k < label.lines.size(); ++k) {
       const bool first = k == 0;
@@ -327,8 +322,6 @@ void MapPainter::districts(QPainter& p, const MapCamera& v, const OpenDistricts&
 
 void MapPainter::terrain(QPainter& p, const MapCamera& v, const OpenDistricts& open,
                          const QRectF& area, const DistrictSet& named, Terrain how) const {
-  p.fillRect(area, palette().background);
-
   const QPointF a = v.to_world(area.topLeft());
   const QPointF b = v.to_world(area.bottomRight());
   const auto range = [](double w, int extent) {
@@ -337,6 +330,12 @@ void MapPainter::terrain(QPainter& p, const MapCamera& v, const OpenDistricts& o
   const int x0 = range(std::floor(a.x()), WORLD_W), x1 = range(std::ceil(b.x()), WORLD_W);
   const int y0 = range(std::floor(a.y()), WORLD_H), y1 = range(std::ceil(b.y()), WORLD_H);
 
+  // Hard edges: a solid fill of whole pixels is the cheapest there is, and
+  // what the area does not cover whole is clipped away or lies off the view.
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.fillRect(area, palette().background);
+  p.restore();
   draw_tiles(p, v, x0, x1, y0, y1);
   draw_water(p, v, area, how);
   draw_grid(p, v, x0, x1, y0, y1);
