@@ -1,6 +1,6 @@
 // What the city map costs in a frame for the grown company at a phone's full
 // size: a frame with the camera still, frames while it pans and while it
-// zooms, and a scripted five seconds of a player panning and pinching the map
+// zooms, the frame drawn sharp once a pinch ends, and a scripted five seconds of a player panning and pinching the map
 // with their fingers, timed frame by frame, on the map alone and on the whole
 // main screen. Then the memory the map keeps.
 #include <benchmark/benchmark.h>
@@ -107,6 +107,34 @@ void BM_MapPaintWhilePinching(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_MapPaintWhilePinching)->Unit(benchmark::kMillisecond);
+
+// The frame where the fingers lift after a pinch: the camera rests at a zoom
+// the kept picture was not drawn for, with names of a size not drawn lately,
+// and everything is drawn sharp for it, the names placed anew. Twelve zooms
+// from 18 to 48 px a grid unit, one after another.
+void BM_MapSharpAfterPinch(benchmark::State& state) {
+  auto g = grown(true);
+  const MapCamera start{{1080, 1920}, 18, {30, 20}};
+  nw::ui::MapLayers layers;
+  QImage image(1080, 1920, QImage::Format_ARGB32_Premultiplied);
+  const auto frame = [&](const MapCamera& cam, bool moving) {
+    QPainter p(&image);
+    layers.paint(p, *g, cam, -1, nw::ui::NameLayout(cam).plan(*g, -1), moving);
+  };
+  frame(start, false);
+  frame(start, false);
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    MapCamera cam = start;
+    cam.zoom = start.zoom * (1 + 0.15 * (n++ % 12));
+    frame(cam, true);
+    state.ResumeTiming();
+    frame(cam, false);
+    benchmark::DoNotOptimize(image.bits());
+  }
+}
+BENCHMARK(BM_MapSharpAfterPinch)->Unit(benchmark::kMillisecond)->Iterations(48);
 
 // A touch screen, as the phone's.
 QPointingDevice* touch_device() {
@@ -278,6 +306,7 @@ int main(int argc, char** argv) {
       {{"BM_MapPaint", "map paint, 1080 x 1920, 6 districts, 50 buses", 0.12 * FRAME_MS, true},
        {"BM_MapPaintWhilePanning", "the same while the camera pans", 0.12 * FRAME_MS, true},
        {"BM_MapPaintWhilePinching", "the same while the camera zooms", 0.12 * FRAME_MS, true},
+       {"BM_MapSharpAfterPinch", "the frame drawn sharp when a pinch ends", FRAME_MS, true},
        {"BM_MapPanAndPinch", "5 s of panning and pinching, 95th percentile frame", 0.12 * FRAME_MS,
         true, "p95_ms"},
        {"BM_MapPanAndPinch", "5 s of panning and pinching, worst frame", FRAME_MS, true, "worst_ms"},

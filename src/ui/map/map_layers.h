@@ -2,7 +2,8 @@
 // or moves by a pan copies the city instead of drawing it again.
 //
 // The terrain, the districts and the places change only with the zoom, the
-// view's size and scale, and the open districts. They are kept as one image of
+// view's size and scale, the open districts and the names placed (which the
+// view places again only once the camera rests). They are kept as one image of
 // the view's size in device pixels, wrapped around at its edges: a pan draws
 // only the strips that come into view and copies the rest. Only the route and
 // the buses are drawn every frame. While the zoom changes the kept image is

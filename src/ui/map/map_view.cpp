@@ -1,7 +1,5 @@
 #include "map/map_view.h"
 
-#include "basic/overlay_dialog.h"
-
 #include <QAbstractButton>
 #include <QFontMetricsF>
 #include <QLineF>
