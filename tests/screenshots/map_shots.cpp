@@ -3,6 +3,11 @@
 // map shows: moving with its route (selected), broken, boarding, idle, driverless.
 // Each picture is the map's second drawing: the first is drawn straight, the
 // second from the picture the map keeps, and both must look the same.
+//
+// Then the whole screen at the logical sizes of three phones upright and one
+// on its side, over a new game and over a grown company at its morning rush:
+// the first view, the chooser a tap on the biggest mark of buses opens, a bus
+// followed while the clock runs, and the view zoomed in twice.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -214,7 +219,7 @@ TEST(MapShots, OnAPhone) {
         s.tap(biggest->at);
         s.save("chooser");
         nw::ui::OverlayDialog* chooser = nw::ui::OverlayDialog::top(s.w.get());
-        EXPECT_NE(chooser, nullptr) << biggest->ids.size() << " at " << biggest->at.x() << "," << biggest->at.y() << " sel " << s.map().selected;
+        EXPECT_NE(chooser, nullptr);
         if (chooser) chooser->close_dialog();
       }
       // A bus on its way, followed while the clock runs.
@@ -230,7 +235,12 @@ TEST(MapShots, OnAPhone) {
         s.save("following");
         s.map().follow(false);
       }
-      for (int i = 0; i < 2; ++i) QTest::mouseClick(s.map().findChildren<QAbstractButton*>()[0], Qt::LeftButton);
+      // Zoomed in twice about the middle.
+      for (QAbstractButton* b : s.map().findChildren<QAbstractButton*>()) {
+        if (b->text() != QStringLiteral("+")) continue;
+        QTest::mouseClick(b, Qt::LeftButton);
+        QTest::mouseClick(b, Qt::LeftButton);
+      }
       s.save("in");
     }
   }

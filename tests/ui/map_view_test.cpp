@@ -854,7 +854,8 @@ TEST_F(MapViewTest, AnUprightPhoneFitsTheCityCloserWithEveryCentreAndDepotInView
       EXPECT_TRUE(inner.contains(QPointF(d.ox + 10, d.oy + 10))) << d.name;
     }
     for (const nw::Location& l : nw::LOCATIONS) {
-      if (l.kind == "depot" && c.g.is_unlocked(l.d)) EXPECT_TRUE(inner.contains(QPointF(l.x, l.y))) << l.name;
+      if (l.kind != "depot" || !c.g.is_unlocked(l.d)) continue;
+      EXPECT_TRUE(inner.contains(QPointF(l.x, l.y))) << l.name;
     }
     // "전체" fits the same way after a zoom step.
     const double fitted = view->zoom;
@@ -911,7 +912,6 @@ TEST_F(MapViewTest, AFollowedBusStaysInTheCentreUntilThePlayerMovesOrChoosesAnot
     const char* what;
     std::function<void()> act;
   };
-  int other = -1;
   const Stop stops[] = {
       {"a pan", [&] {
          QTest::mousePress(view.get(), Qt::LeftButton, {}, {200, 300});
@@ -936,7 +936,7 @@ TEST_F(MapViewTest, AFollowedBusStaysInTheCentreUntilThePlayerMovesOrChoosesAnot
     b.prev = {20, 20};
     b.pos = {21, 20};
     const int id = b.id;
-    other = bus_at(8, 30);
+    bus_at(8, 30);  // another bus to select
     c.g.frac = 0;
     make(393, 520, 2.0 / 3);
     camera(20, {30, 20});

@@ -243,8 +243,9 @@ void MapView::_tap(QPointF at) {
         stack_buses(game_, cam, selected, BusMarks::of(marks_, cam));
     const BusStack* stack = stack_of(stacks, best);
     if (stack && stack->ids.size() > 1) {
-      chooser_ = choose_bus(this, game_, stack->ids, [this](int id) {
-        if (game_.bus_by_id(id)) select(id);
+      // The dialog belongs to the window, which may outlive the map.
+      chooser_ = choose_bus(this, game_, stack->ids, [map = QPointer<MapView>(this)](int id) {
+        if (map && map->game_.bus_by_id(id)) map->select(id);
       });
       return;
     }
