@@ -297,11 +297,14 @@ TEST(MapNameImages, EveryNameKeepsPixelsOfTheTextsOwnColour) {
   // At the least size on a plain screen and on a phone's layout scale.
   for (const double k : {1.0, 2.0 / 3}) {
     for (const bool bold : {false, true}) {
-      const int px = static_cast<int>(std::ceil(12 / k - 1e-9));
+      const nw::ui::NameLayout layout(MapCamera{{600, 600}, 10, {10, 10}, k});
+      const int px = layout.place_px;
+      ASSERT_NEAR(px * k, 12, 1e-9);
       SCOPED_TRACE(::testing::Message() << k << (bold ? " bold" : ""));
       for (const nw::Location& l : nw::LOCATIONS) {
         const QString text = QString::fromUtf8(l.name.data(), static_cast<qsizetype>(l.name.size()));
-        const QImage& image = nw::ui::NameImages::shared().get(text, px, bold, k).image;
+        const QImage& image =
+            nw::ui::NameImages::shared().get(text, px, bold, k, layout.halo).image;
         int darkest = 255 * 3;
         for (int y = 0; y < image.height(); ++y) {
           for (int x = 0; x < image.width(); ++x) {

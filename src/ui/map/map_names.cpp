@@ -56,13 +56,12 @@ void spread(std::vector<uint8_t>& cells, int w, int h, int r, bool along_rows) {
   }
 }
 
-NameImages::Name make_name(const QString& text, int px, bool bold, double k) {
+NameImages::Name make_name(const QString& text, int px, bool bold, double k, int halo) {
   QFont font = game_font(px * k, bold);
   // Stems on whole pixels: at 12 px an unhinted stroke falls between two
   // pixels and shows as grey.
   font.setHintingPreference(QFont::PreferFullHinting);
   const QFontMetricsF fm(font);
-  const int halo = std::max(1, static_cast<int>(std::lround(NAME_HALO * k)));
   const QRectF ink = fm.tightBoundingRect(text);
   const int pad = halo + 2;
   const QPoint offset(static_cast<int>(std::floor(ink.left())) - pad,
@@ -82,7 +81,9 @@ NameImages::Name make_name(const QString& text, int px, bool bold, double k) {
   std::vector<uint8_t> glyphs(static_cast<size_t>(w) * h);
   for (int y = 0; y < h; ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(n.image.constScanLine(y));
-    for (int x = 0; x < w; ++x) glyphs[static_cast<size_t>(y) * w + x] = qAlpha(line[x]);
+    for (int x = 0; x < w; ++x) {
+      glyphs[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(qAlpha(line[x]));
+    }
   }
   std::vector<uint8_t> around = glyphs;
   spread(around, w, h, halo, true);
@@ -135,6 +136,7 @@ NameLayout::NameLayout(const MapCamera& cam)
     : place_px(std::max(std::clamp(whole(cam.zoom * 0.48), 11, 26),
                         cam.least_font(LEAST_TEXT_PX))),
       district_px(whole(place_px * 1.25)),
+      halo(std::max(NAME_HALO, cam.layout_px(LEAST_HALO_PX))),
       cam_(cam),
       radius_(place_radius(cam.zoom)),
       place_inks_(&inks(place_px, false)),
@@ -146,7 +148,7 @@ QPointF NameLayout::place_origin(size_t place, double drop) const {
 }
 
 QRectF NameLayout::place_box(size_t place, double drop) const {
-  const double grow = NAME_HALO + 0.5;
+  const double grow = halo + 0.5;
   return (*place_inks_)[place]
       .box.translated(place_origin(place, drop))
       .adjusted(-grow, -grow, grow, grow);
@@ -157,12 +159,12 @@ QPointF NameLayout::district_origin(size_t district) const {
   const Ink& ink = (*district_inks_)[LOCATIONS.size() + district];
   const QPointF top = cam_.to_screen(QPointF(d.ox + DISTRICT / 2.0, d.oy));
   // Clear of the district's outline and its halo.
-  const double gap = NAME_HALO + std::max(4.0, cam_.zoom * 0.3);
+  const double gap = halo + std::max(4.0, cam_.zoom * 0.3);
   return QPointF(top.x() - ink.advance / 2, top.y() + gap - ink.box.top());
 }
 
 QRectF NameLayout::district_box(size_t district) const {
-  const double grow = NAME_HALO + 0.5;
+  const double grow = halo + 0.5;
   return (*district_inks_)[LOCATIONS.size() + district]
       .box.translated(district_origin(district))
       .adjusted(-grow, -grow, grow, grow);
@@ -258,11 +260,11 @@ NamePlan NameLayout::plan(const Game& g, int selected) const {
 
 // ---- how names are written ----
 
-void write_name(QPainter& p, QPointF origin, const QFont& font, const QString& text) {
+void write_name(QPainter& p, QPointF origin, const QFont& font, const QString& text,
+                double halo) {
   QPainterPath path;
   path.addText(origin, font, text);
-  p.strokePath(path,
-               QPen(halo_color(), 2 * NAME_HALO, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.strokePath(path, QPen(halo_color(), 2 * halo, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setPen(C_TEXT);
   p.setFont(font);
   p.drawText(origin, text);
@@ -273,23 +275,25 @@ NameImages& NameImages::shared() {
   return names;
 }
 
-NameImages::Set& NameImages::set(int px, bool bold, double k) {
+NameImages::Set& NameImages::set(int px, bool bold, double k, int halo) {
   auto it = std::find_if(sets_.begin(), sets_.end(), [&](const Set& s) {
-    return s.px == px && s.bold == bold && s.k == k;
+    return s.px == px && s.bold == bold && s.k == k && s.halo == halo;
   });
   if (it == sets_.end()) {
     if (sets_.size() >= MAX_SETS) sets_.pop_back();
-    sets_.push_front(Set{px, bold, k, {}});
+    sets_.push_front(Set{px, bold, k, halo, {}});
   } else if (it != sets_.begin()) {
     sets_.splice(sets_.begin(), sets_, it);
   }
   return sets_.front();
 }
 
-const NameImages::Name& NameImages::get(const QString& text, int px, bool bold, double k) {
-  Set& s = set(px, bold, k);
+const NameImages::Name& NameImages::get(const QString& text, int px, bool bold, double k,
+                                        double halo) {
+  const int halo_px = std::max(1, static_cast<int>(std::lround(halo * k)));
+  Set& s = set(px, bold, k, halo_px);
   auto it = s.names.find(text);
-  if (it == s.names.end()) it = s.names.insert(text, make_name(text, px, bold, k));
+  if (it == s.names.end()) it = s.names.insert(text, make_name(text, px, bold, k, halo_px));
   return *it;
 }
 

@@ -31,6 +31,12 @@ class Game;
 
 namespace nw::ui {
 
+// The halo around every name, white at alpha 0.85: the spec'd 4-px outline,
+// so 2 layout px beyond the glyphs, but never under 2 logical px, which part
+// a 12-px name from the grid and tiles beneath it.
+inline constexpr double NAME_HALO = 2.0;
+inline constexpr double LEAST_HALO_PX = 2.0;
+
 // The names a view writes.
 struct NamePlan {
   PlaceSet places;
@@ -49,6 +55,8 @@ class NameLayout {
   // Font sizes in layout px: a place's name, and an open district's (bold).
   int place_px = 0;
   int district_px = 0;
+  // How far the halo reaches beyond the glyphs, layout px.
+  double halo = NAME_HALO;
 
   // Where a name's baseline starts, and the box its glyphs and halo take.
   QPointF place_origin(size_t place, double drop = 0) const;
@@ -88,13 +96,9 @@ std::vector<size_t> name_priority(const Game& g, int selected);
 // The texts of open districts' names.
 const QString& district_name(size_t district);
 
-// The halo around every name: the spec'd 4-px outline, so 2 layout px beyond
-// the glyphs, white at alpha 0.85.
-inline constexpr double NAME_HALO = 2.0;
-
-// Writes a name with its halo straight onto any painter, as vector shapes:
-// for painters that are not the map's pixels.
-void write_name(QPainter& p, QPointF origin, const QFont& font, const QString& text);
+// Writes a name with a halo `halo` layout px wide straight onto any painter,
+// as vector shapes: for painters that are not the map's pixels.
+void write_name(QPainter& p, QPointF origin, const QFont& font, const QString& text, double halo);
 
 // A name's picture depends only on its text, its size and the device scale,
 // so each is made once into an image, its text origin on a whole device
@@ -112,8 +116,8 @@ class NameImages {
     QPoint offset;  // device pixels from the text origin to the image's top-left
   };
 
-  // `px` in layout px; `k` device px per layout px.
-  const Name& get(const QString& text, int px, bool bold, double k);
+  // `px` and `halo` in layout px; `k` device px per layout px.
+  const Name& get(const QString& text, int px, bool bold, double k, double halo);
   qsizetype bytes() const;
 
  private:
@@ -123,9 +127,10 @@ class NameImages {
     int px;
     bool bold;
     double k;
+    int halo;  // device px
     QHash<QString, Name> names;
   };
-  Set& set(int px, bool bold, double k);
+  Set& set(int px, bool bold, double k, int halo);
 
   std::list<Set> sets_;
 };

@@ -217,7 +217,7 @@ LockedLabel locked_label(const District& d, const QRectF& r, const MapCamera& v)
   const int spec = std::clamp(whole(v.zoom * 1.1), 14, 40);
   const int small = std::max(whole(spec * 0.7), v.least_font(LEAST_TEXT_PX));
   const int fs = std::max(spec, static_cast<int>(std::lround(small / 0.7)));
-  LockedLabel l{locked_district_lines(d), {game_font(fs), game_font(small)}};
+  LockedLabel l{locked_district_lines(d), {game_font(fs), game_font(small)}, {}, {}};
   const std::array<QFontMetricsF, 2> fm{QFontMetricsF(l.fonts[0]), QFontMetricsF(l.fonts[1])};
   const QRectF shown = r & QRectF(QPointF(0, 0), v.size);
   const auto shift = [](double lo, double hi, double from, double to) {
@@ -225,13 +225,15 @@ LockedLabel locked_label(const District& d, const QRectF& r, const MapCamera& v)
     if (hi > to) return to - hi;
     return 0.0;
   };
-  for (qsizetype n = std::min<qsizetype>(l.lines.size(), 3); n > 0; --n) {
+  for (int n = static_cast<int>(std::min<qsizetype>(l.lines.size(), 3)); n > 0; --n) {
     QRectF block;
-    for (qsizetype k = 0; k < n; ++k) {
+    for (int k = 0; k < n; ++k) {
       const QFontMetricsF& m = fm[k == 0 ? 0 : 1];
       const double w = m.horizontalAdvance(l.lines[k]);
-      l.at[k] = QPointF(r.center().x() - w / 2, r.center().y() - fs * 1.2 + k * fs * 1.15);
-      block |= QRectF(l.at[k].x(), l.at[k].y() - m.ascent(), w, m.ascent() + m.descent());
+      l.at[static_cast<size_t>(k)] =
+          QPointF(r.center().x() - w / 2, r.center().y() - fs * 1.2 + k * fs * 1.15);
+      const QPointF& at = l.at[static_cast<size_t>(k)];
+      block |= QRectF(at.x(), at.y() - m.ascent(), w, m.ascent() + m.descent());
     }
     if (block.width() > shown.width() || block.height() > shown.height()) continue;
     const QPointF by(shift(block.left(), block.right(), shown.left(), shown.right()),
@@ -271,16 +273,17 @@ bool plain_scale(const QTransform& device) {
 
 // ---- the passes ----
 
-void MapPainter::name(QPainter& p, const QString& text, int px, bool bold, QPointF origin) const {
+void MapPainter::name(QPainter& p, const QString& text, int px, bool bold, QPointF origin,
+                      double halo) const {
   // Pictures of names pay only where the painter lays down pixels through a
   // plain scale; any other painter gets the name as shapes.
   const QTransform device = p.deviceTransform();
   if (!p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster ||
       !plain_scale(device)) {
-    write_name(p, origin, game_font(px, bold), text);
+    write_name(p, origin, game_font(px, bold), text, halo);
     return;
   }
-  const NameImages::Name& n = names_->get(text, px, bold, device.m11());
+  const NameImages::Name& n = names_->get(text, px, bold, device.m11(), halo);
   // Copied pixel for pixel onto the device pixel nearest the text's start.
   in_device_pixels(p, [&] { p.drawImage(device.map(origin).toPoint() + n.offset, n.image); });
 }
@@ -302,7 +305,8 @@ void MapPainter::districts(QPainter& p, const MapCamera& v, const OpenDistricts&
       if (!named[i]) continue;
       if (!layout) layout.emplace(v);
       if (layout->district_box(i).adjusted(-2, -2, 2, 2).intersects(area)) {
-        name(p, district_name(i), layout->district_px, true, layout->district_origin(i));
+        name(p, district_name(i), layout->district_px, true, layout->district_origin(i),
+             layout->halo);
       }
       continue;
     }
@@ -404,7 +408,8 @@ void MapPainter::places(QPainter& p, const MapCamera& v, const PlaceSet& which,
     p.drawRect(square);
     if (!names.places.test(i)) continue;
     if (!layout) layout.emplace(v);
-    name(p, place.name, layout->place_px, false, layout->place_origin(i, names.drop[i]));
+    name(p, place.name, layout->place_px, false, layout->place_origin(i, names.drop[i]),
+         layout->halo);
   }
 }
 

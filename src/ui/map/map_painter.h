@@ -82,7 +82,8 @@ class MapPainter {
  private:
   // A name at its baseline's left end, as a picture where the painter draws
   // into pixels, else as shapes.
-  void name(QPainter& p, const QString& text, int px, bool bold, QPointF origin) const;
+  void name(QPainter& p, const QString& text, int px, bool bold, QPointF origin,
+            double halo) const;
   void districts(QPainter& p, const MapCamera& v, const OpenDistricts& open, const QRectF& area,
                  const DistrictSet& named, Terrain how) const;
 
