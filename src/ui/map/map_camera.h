@@ -12,10 +12,12 @@ struct Bus;
 
 namespace nw::ui {
 
-// The least size of a text the map writes, and of a bus a finger must hit,
-// in logical px: a phone's layout scale would otherwise shrink them below
-// what an eye reads.
+// The least size of a text the map writes, of the halo that parts a name
+// from the grid and tiles beneath it, and of a bus a finger must hit, in
+// logical px: a phone's layout scale would otherwise shrink them below what
+// an eye reads.
 inline constexpr double LEAST_TEXT_PX = 12;
+inline constexpr double LEAST_HALO_PX = 2;
 inline constexpr double LEAST_BUS_PX = 24;
 
 struct MapCamera {

@@ -32,10 +32,8 @@ class Game;
 namespace nw::ui {
 
 // The halo around every name, white at alpha 0.85: the spec'd 4-px outline,
-// so 2 layout px beyond the glyphs, but never under 2 logical px, which part
-// a 12-px name from the grid and tiles beneath it.
+// so 2 layout px beyond the glyphs, but never under LEAST_HALO_PX.
 inline constexpr double NAME_HALO = 2.0;
-inline constexpr double LEAST_HALO_PX = 2.0;
 
 // The names a view writes.
 struct NamePlan {
