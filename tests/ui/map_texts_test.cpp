@@ -21,6 +21,7 @@
 #include "company.h"
 #include "data.h"
 #include "game.h"
+#include "map/bus_marks.h"
 #include "map/map_names.h"
 #include "map/map_painter.h"
 #include "map/map_view.h"
@@ -41,6 +42,7 @@ class Recorder final : public QPaintDevice {
     QColor pen;
     QRectF ink;  // the glyphs' box on the device
     QPointF end;  // where the next piece of the same text would start
+    bool bold;
   };
 
   explicit Recorder(QSize size) : size_(size) {}
@@ -93,7 +95,7 @@ class Recorder final : public QPaintDevice {
           return;
         }
       }
-      texts.push_back({item.text(), px, pen, ink, end});
+      texts.push_back({item.text(), px, pen, ink, end, font.bold()});
     }
     Type type() const override { return User; }
 
@@ -215,6 +217,7 @@ TEST_F(MapTextsTest, BusNumbersAndTheirCountsAreBoldAndReadable) {
     if (!t.text.front().isDigit()) continue;
     digits.push_back(t.text);
     EXPECT_GE(t.px, 12 - 1e-9);
+    EXPECT_TRUE(t.bold);
   }
   std::vector<QString> want{QStringLiteral("16"), QString::number(c.g.buses.front().num),
                             QString::number(away.num)};
@@ -291,6 +294,21 @@ TEST_F(MapTextsTest, ALockedDistrictShowsItsNameAndPriceInsideWhatShowsOfIt) {
     EXPECT_GE(t.px, 12 - 1e-9);
   }
   EXPECT_EQ(found, 2);
+}
+
+TEST(MapBusNumbers, StandOutFromEveryBodyColour) {
+  // WCAG's contrast ratio; 3 is the least for large or bold text.
+  const auto luminance = [](const QColor& c) {
+    const auto channel = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  for (const char* body : {"#1e88e5", "#8e24aa", "#26a69a", "#e53935", "#9e9e9e"}) {
+    const QColor number = nw::ui::number_color(QColor(body));
+    const double a = luminance(QColor(body)), b = luminance(number);
+    EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 3.0) << body;
+  }
 }
 
 TEST(MapNameImages, EveryNameKeepsPixelsOfTheTextsOwnColour) {

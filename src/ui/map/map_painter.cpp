@@ -51,14 +51,29 @@ int whole(double v) {
   return static_cast<int>(v);
 }
 
-QColor bus_color(const Bus& bus) {
-  const Palette& c = palette();
-  if (bus.state == BusState::broken) return c.broken;
-  if (bus.driver_id < 0) return c.no_driver;
-  for (size_t i = 0; i < BUS_MODELS.size(); ++i) {
-    if (BUS_MODELS[i].key == bus.model) return c.models[i];
+// A bus's body colour and its number's, which stands out from it.
+struct BusLook {
+  QColor body, number;
+};
+
+BusLook bus_look(const Bus& bus) {
+  // The few colours a body has, each with its number's colour found once.
+  static const auto looks = [] {
+    const Palette& c = palette();
+    std::array<BusLook, BUS_MODELS.size() + 2> a;
+    for (size_t i = 0; i < BUS_MODELS.size(); ++i) a[i] = {c.models[i], number_color(c.models[i])};
+    a[BUS_MODELS.size()] = {c.broken, number_color(c.broken)};
+    a[BUS_MODELS.size() + 1] = {c.no_driver, number_color(c.no_driver)};
+    return a;
+  }();
+  if (bus.state == BusState::broken) return looks[BUS_MODELS.size()];
+  if (bus.driver_id >= 0) {
+    for (size_t i = 0; i < BUS_MODELS.size(); ++i) {
+      if (BUS_MODELS[i].key == bus.model) return looks[i];
+    }
   }
-  return c.no_driver;  // a model the catalogue lacks: neutral rather than invisible
+  // No driver, or a model the catalogue lacks: neutral rather than invisible.
+  return looks[BUS_MODELS.size() + 1];
 }
 
 // The tiles' colours, one pixel a tile: the pattern the tiles' hash gives.
@@ -433,16 +448,16 @@ void MapPainter::buses(QPainter& p, const Game& g, const MapCamera& v, int selec
     if (bus.id == selected) p.fillRect(body.adjusted(-4, -4, 4, 4), c.halo);
     // A box with a 2 px white border on its inside edge: the white outer
     // shape, then the fill inset by the border with its corners eased to match.
-    const QColor fill = bus_color(bus);
+    const BusLook look = bus_look(bus);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
     p.drawRoundedRect(body, m.radius, m.radius);
-    p.setBrush(fill);
+    p.setBrush(look.body);
     p.drawRoundedRect(body.adjusted(2, 2, -2, -2), m.inner_radius, m.inner_radius);
     p.fillRect(QRectF(body.topLeft() + QPointF(bw * 0.12, bh * 0.18), QSizeF(bw * 0.76, bh * 0.3)),
                c.window_strip);
     p.setFont(m.font);
-    p.setPen(number_color(fill));
+    p.setPen(look.number);
     p.drawText(at + QPointF(-m.advance(bus.num) / 2, bh * 0.42), QString::number(bus.num));
     if (bus.state == BusState::board) {
       p.setPen(Qt::NoPen);
