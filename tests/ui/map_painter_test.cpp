@@ -164,7 +164,7 @@ TEST_F(MapPainterTest, BusColourTellsModelBreakdownAndMissingDriver) {
 }
 
 TEST_F(MapPainterTest, ABusIsZoomWideButNeverNarrowerThanAFinger) {
-  // Logical px on the screen: the spec'd width where it is larger than 24,
+  // Logical px on the screen: zoom × 1.1 where that is larger than 24,
   // and a body at least 0.64 of its width high, exactly that where the
   // number has room.
   struct Case {
@@ -279,7 +279,7 @@ TEST_F(MapPainterTest, PlaceNamesShowWhereThereIsRoomInDarkTextInsideAHalo) {
     EXPECT_TRUE(near(darkest, QColor(0x26, 0x32, 0x38), 0));
     return std::pair(text, outline);
   };
-  // Below the spec's zoom 16, on a phone's scale too.
+  // Below zoom 16 too, and on a phone's scale.
   for (const double s : {1.0, 2.0 / 3}) {
     SCOPED_TRACE(s);
     make(12, {10, 10}, {800, 600}, s);

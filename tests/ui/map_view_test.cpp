@@ -818,7 +818,7 @@ TEST_F(MapViewTest, AnUprightPhoneFitsTheCityCloserWithEveryCentreAndDepotInView
     std::vector<std::string> open;
     int w, h;
     double s;
-    bool closer;  // than the spec's fit
+    bool closer;  // than the open districts' rectangle framed whole
   };
   const Case cases[] = {
       {ALL_SIX, 393, 520, 2.0 / 3, true},
@@ -838,14 +838,15 @@ TEST_F(MapViewTest, AnUprightPhoneFitsTheCityCloserWithEveryCentreAndDepotInView
       const nw::District* d = nw::find_district(key);
       r |= QRectF(d->ox, d->oy, nw::DISTRICT, nw::DISTRICT);
     }
-    const double spec = std::min(size.width() / (r.width() + 1.6), size.height() / (r.height() + 1.6));
+    const double framed =
+        std::min(size.width() / (r.width() + 1.6), size.height() / (r.height() + 1.6));
     if (!k.closer) {
-      EXPECT_NEAR(view->zoom, spec, EPS);
+      EXPECT_NEAR(view->zoom, framed, EPS);
       continue;
     }
-    EXPECT_GT(view->zoom, spec * 1.1);
+    EXPECT_GT(view->zoom, framed * 1.1);
     // Never past where the world fills the map: no ground beyond it but the
-    // spec's one unit.
+    // one unit the camera may always show.
     EXPECT_LE(view->zoom, std::max(size.width() / 62, size.height() / 42) + EPS);
     const QRectF inner = QRectF(view->to_world({0, 0}), view->to_world({size.width(), size.height()}))
                              .adjusted(4 - EPS, 4 - EPS, -4 + EPS, -4 + EPS);

@@ -31,8 +31,8 @@ class Game;
 
 namespace nw::ui {
 
-// The halo around every name, white at alpha 0.85: the spec'd 4-px outline,
-// so 2 layout px beyond the glyphs, but never under LEAST_HALO_PX.
+// The halo around every name, white at alpha 0.85: a 4-px outline, so 2
+// layout px beyond the glyphs, but never under LEAST_HALO_PX.
 inline constexpr double NAME_HALO = 2.0;
 
 // The names a view writes.

@@ -228,10 +228,11 @@ struct LockedLabel {
 };
 
 LockedLabel locked_label(const District& d, const QRectF& r, const MapCamera& v) {
-  // The spec'd sizes, but never under an eye's least, the first line larger.
-  const int spec = std::clamp(whole(v.zoom * 1.1), 14, 40);
-  const int small = std::max(whole(spec * 0.7), v.least_font(LEAST_TEXT_PX));
-  const int fs = std::max(spec, static_cast<int>(std::lround(small / 0.7)));
+  // The sizes the zoom gives, but never under an eye's least, the first line
+  // larger.
+  const int by_zoom = std::clamp(whole(v.zoom * 1.1), 14, 40);
+  const int small = std::max(whole(by_zoom * 0.7), v.least_font(LEAST_TEXT_PX));
+  const int fs = std::max(by_zoom, static_cast<int>(std::lround(small / 0.7)));
   LockedLabel l{locked_district_lines(d), {game_font(fs), game_font(small)}, {}, {}};
   const std::array<QFontMetricsF, 2> fm{QFontMetricsF(l.fonts[0]), QFontMetricsF(l.fonts[1])};
   const QRectF shown = r & QRectF(QPointF(0, 0), v.size);
