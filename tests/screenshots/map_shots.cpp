@@ -28,6 +28,7 @@
 #include "map/bus_marks.h"
 #include "map/map_view.h"
 #include "shell/main_screen.h"
+#include "shell/status_bar.h"
 #include "shots.h"
 
 namespace {
@@ -176,9 +177,9 @@ struct PhoneScreen {
     w->step_frame(0.5);
     if (grown) {
       // On to the morning rush, when buses are on their way.
-      w->_set_speed(1);
+      w->status_bar->pick_speed(1);
       while (game->minute < 7 * 60 + 20) w->step_frame(0.25);
-      w->_set_speed(0);
+      w->status_bar->pick_speed(0);
     }
     settle();
   }
@@ -229,9 +230,9 @@ TEST(MapShots, OnAPhone) {
         s.map().selected = moving->id;
         Q_EMIT s.map().bus_selected(moving->id);
         s.map().follow(true);
-        s.w->_set_speed(1);
+        s.w->status_bar->pick_speed(1);
         for (int i = 0; i < 20; ++i) s.w->step_frame(1.0 / 30);
-        s.w->_set_speed(0);
+        s.w->status_bar->pick_speed(0);
         s.save("following");
         s.map().follow(false);
       }

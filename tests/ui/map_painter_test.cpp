@@ -319,19 +319,6 @@ TEST_F(MapPainterTest, ASmallMapShowsOnlyItsButtons) {
   }
 }
 
-TEST(MapTexts, ShortMoneyKeepsWholeUnits) {
-  struct Case {
-    int64_t won;
-    const char* text;
-  };
-  const Case cases[] = {
-      {150'000'000, "1억"},   {100'000'000, "1억"},     {99'999'999, "9999만원"},
-      {5'000'000, "500만원"}, {30'000'000, "3000만원"}, {2'350'000'000, "23억"},
-      {9'999, "0만원"},
-  };
-  for (const Case& k : cases) EXPECT_EQ(nw::ui::_short_money(k.won), QString::fromUtf8(k.text));
-}
-
 TEST(MapTexts, LockedDistrictLinesNameWhatOpeningTakes) {
   struct Case {
     nw::District d;

@@ -11,6 +11,7 @@
 
 #include "basic/fonts.h"
 #include "basic/theme.h"
+#include "common/ui_text.h"
 #include "game.h"
 #include "map/bus_marks.h"
 
@@ -111,7 +112,7 @@ NameImages::Name make_name(const QString& text, int px, bool bold, double k, int
 const QString& district_name(size_t district) {
   static const auto names = [] {
     std::array<QString, DISTRICTS.size()> a;
-    for (size_t i = 0; i < DISTRICTS.size(); ++i) a[i] = text_of(DISTRICTS[i].name);
+    for (size_t i = 0; i < DISTRICTS.size(); ++i) a[i] = qs(DISTRICTS[i].name);
     return a;
   }();
   return names[district];

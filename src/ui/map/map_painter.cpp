@@ -10,6 +10,9 @@
 
 #include "basic/fonts.h"
 #include "basic/theme.h"
+#include "common/catalogue_rows.h"
+#include "common/ui_text.h"
+#include "data.h"
 #include "game.h"
 
 namespace nw::ui {
@@ -18,12 +21,12 @@ namespace {
 
 // The city's fixed colours, made once.
 struct Palette {
-  QColor background = hex("#cfe3c4");
-  std::array<QColor, 3> tiles{hex("#e8e2d6"), hex("#b9d9a8"), hex("#d7dde6")};
-  QColor water = hex("#90caf9");
-  QColor grid_major = hex("#9e9e9e");
-  QColor grid_minor = hex("#bdbdbd");
-  QColor mountain = hex("#6d4c41");
+  QColor background = catalogue_color("#cfe3c4");
+  std::array<QColor, 3> tiles{catalogue_color("#e8e2d6"), catalogue_color("#b9d9a8"), catalogue_color("#d7dde6")};
+  QColor water = catalogue_color("#90caf9");
+  QColor grid_major = catalogue_color("#9e9e9e");
+  QColor grid_minor = catalogue_color("#bdbdbd");
+  QColor mountain = catalogue_color("#6d4c41");
   QColor open_outline = rgba(0.2f, 0.3f, 0.25f, 0.5f);
   QColor veil = rgba(0.12f, 0.15f, 0.17f, 0.72f);
   QColor locked_outline = rgba(1, 1, 1, 0.25f);
@@ -31,14 +34,14 @@ struct Palette {
   QColor locked_text = rgba(1, 1, 1, 0.75f);
   QColor route = rgba(1, 0.6f, 0, 0.9f);
   QColor broken = C_DANGER;
-  QColor no_driver = hex("#9e9e9e");
-  QColor halo = hex("#ff9800");
+  QColor no_driver = catalogue_color("#9e9e9e");
+  QColor halo = catalogue_color("#ff9800");
   QColor window_strip = rgba(1, 1, 1, 0.7f);
-  QColor boarding = hex("#ffeb3b");
+  QColor boarding = catalogue_color("#ffeb3b");
   QColor badge = C_TEXT;
   std::array<QColor, BUS_MODELS.size()> models{};
   Palette() {
-    for (size_t i = 0; i < BUS_MODELS.size(); ++i) models[i] = hex(BUS_MODELS[i].color);
+    for (size_t i = 0; i < BUS_MODELS.size(); ++i) models[i] = catalogue_color(BUS_MODELS[i].color);
   }
 };
 
@@ -270,16 +273,11 @@ QColor map_background() {
   return palette().background;
 }
 
-QString _short_money(int64_t won) {
-  if (won >= 100'000'000) return QStringLiteral("%1억").arg(won / 100'000'000);
-  return QStringLiteral("%1만원").arg(won / 10'000);
-}
-
 QStringList locked_district_lines(const District& d) {
   QStringList terms;
   if (d.rep > 0) terms.push_back(QStringLiteral("평판 %1").arg(d.rep));
-  if (d.cost > 0) terms.push_back(_short_money(d.cost));
-  return {text_of(d.name), QStringLiteral("잠김 · ") + terms.join(QStringLiteral(" · ")),
+  if (d.cost > 0) terms.push_back(qs(fmt_money_short(d.cost, ShortMoney::whole_units)));
+  return {qs(d.name), QStringLiteral("잠김 · ") + terms.join(QStringLiteral(" · ")),
           QStringLiteral("누르면 영업소 개설")};
 }
 

@@ -26,9 +26,6 @@ namespace nw::ui {
 // The ground colour around and between the tiles.
 QColor map_background();
 
-// "%d억" or "%d만원": whole units only.
-QString _short_money(int64_t won);
-
 // The three lines written on a locked district: its name, what opening it
 // takes, and how to open it.
 QStringList locked_district_lines(const District& d);
@@ -77,7 +74,6 @@ class MapPainter {
   void paint(QPainter& p, const Game& g, const MapCamera& cam, int selected,
              const NamePlan* plan = nullptr) const;
 
-  NameImages& names() const { return *names_; }
 
  private:
   // A name at its baseline's left end, as a picture where the painter draws

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/catalogue_rows.h"
+#include "common/ui_text.h"
 #include "game.h"
 
 namespace nw::ui {
@@ -17,14 +19,6 @@ size_t district_index(std::string_view key) {
 
 }  // namespace
 
-QString text_of(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-QColor hex(std::string_view s) {
-  return QColor::fromString(QLatin1StringView(s.data(), static_cast<qsizetype>(s.size())));
-}
-
 OpenDistricts open_districts(const Game& game) {
   OpenDistricts open{};
   for (size_t i = 0; i < DISTRICTS.size(); ++i) open[i] = game.is_unlocked(DISTRICTS[i].key);
@@ -36,7 +30,8 @@ const std::array<PlaceLook, LOCATIONS.size()>& place_looks() {
     std::array<PlaceLook, LOCATIONS.size()> a;
     for (size_t i = 0; i < LOCATIONS.size(); ++i) {
       const Location& l = LOCATIONS[i];
-      a[i] = {QPointF(l.x, l.y), hex(kind_color(l.kind)), text_of(l.name), district_index(l.d)};
+      a[i] = {QPointF(l.x, l.y), catalogue_color(kind_color(l.kind)), qs(l.name),
+              district_index(l.d)};
     }
     return a;
   }();

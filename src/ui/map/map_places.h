@@ -42,7 +42,4 @@ bool is_open_place(size_t place, const OpenDistricts& open);
 // Half the side of a place's square, in layout px.
 double place_radius(double zoom);
 
-QString text_of(std::string_view s);
-QColor hex(std::string_view s);
-
 }  // namespace nw::ui
