@@ -9,6 +9,7 @@
 #include "basic/chip.h"
 #include "every_screen.h"
 #include "fit_check.h"
+#include "map/bus_chooser.h"
 #include "map/map_view.h"
 #include "page_screen.h"
 
@@ -31,12 +32,17 @@ QString name_of(QWidget* w) {
   return i ? i->text(QAccessible::Name) : QString();
 }
 
-// What a finger can press on the screen: buttons, lists, the map, the talk
-// and the dialogs that catch every press.
-bool is_control(const QWidget* w) {
-  return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ||
-         qobject_cast<const ui::MapView*>(w) || qobject_cast<const ui::DialogueBox*>(w) ||
-         qobject_cast<const ui::OverlayDialog*>(w);
+// What a finger can press on the screen: buttons, lists, what else a tap
+// does something on (a card of the bus chooser), the map, the talk and the
+// dialogs that catch every press.
+bool is_control(QWidget* w) {
+  if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ||
+      qobject_cast<const ui::MapView*>(w) || qobject_cast<const ui::DialogueBox*>(w) ||
+      qobject_cast<const ui::OverlayDialog*>(w))
+    return true;
+  QAccessibleInterface* i = reader(w);
+  return i && i->actionInterface() &&
+         i->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction());
 }
 
 bool in_card(const QWidget* w) {
@@ -155,6 +161,29 @@ TEST(Reader, ACardsButtonsNameTheirCardAndPressAsATapDoes) {
   press->doAction(QAccessibleActionInterface::pressAction());
   ASSERT_EQ(s.game->buses.size(), 1u);
   EXPECT_NE(s.game->buses.front().id, sold);
+}
+
+// A card that a tap picks (the bus chooser's) is read as a button named by
+// what it shows, and the reader's press picks it.
+TEST(Reader, AChoosersCardIsAButtonThatPicksItsBus) {
+  PageScreen s([](Company& c) {
+    c.bus_with_driver("mid");
+    c.bus("mini");
+  });
+  int picked = -1;
+  OverlayDialog* chooser = ui::choose_bus(s.w.get(), *s.game,
+                                          {s.game->buses[0].id, s.game->buses[1].id},
+                                          [&picked](int id) { picked = id; });
+  s.settle();
+  const QList<ui::CardPanel*> choices = chooser->findChildren<ui::CardPanel*>();
+  ASSERT_EQ(choices.size(), 2);
+  QAccessibleInterface* second = reader(choices[1]);
+  EXPECT_EQ(second->role(), QAccessible::Button);
+  EXPECT_EQ(second->text(QAccessible::Name),
+            QString::fromStdString(s.game->bus_status_text(s.game->buses[1])));
+  second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(picked, s.game->buses[1].id);
+  EXPECT_TRUE(chooser->is_closing());
 }
 
 // The talk reads who speaks and what they say, and the reader's press goes on

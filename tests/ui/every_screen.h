@@ -2,7 +2,8 @@
 // other on one screen as a player brings them up, each handed to a check
 // while it is on screen: the opening talk and the help lesson page by page,
 // the four pages, the status bar with its longest figures, notices with a
-// toast, every dialog, and an opened option list of each list page.
+// toast, every dialog (the bus chooser among them), and an opened option list
+// of each list page.
 #pragma once
 
 #include "game.h"
@@ -16,12 +17,14 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "basic/option_list.h"
 #include "basic/overlay_dialog.h"
 #include "big_company.h"
 #include "dialogs/district_dialog.h"
 #include "dialogue/dialogue_box.h"
+#include "map/bus_chooser.h"
 #include "pages/contracts_page.h"
 #include "pages/fleet_page.h"
 #include "pages/staff_page.h"
@@ -147,6 +150,13 @@ inline void look_at_every_screen(Grown grown, QSize size, const Looks& looks) {
     s.show(page);
     shown(std::string("the page ") + page);
   }
+
+  // The chooser a tap on a mark of several buses opens, with every bus.
+  s.show("map");
+  std::vector<int> buses;
+  for (const Bus& b : g.buses) buses.push_back(b.id);
+  ui::choose_bus(s.w.get(), g, buses, [](int) {});
+  dialog(s, looks, "the bus chooser");
 
   // The status bar with its longest figures.
   s.show("map");

@@ -10,6 +10,7 @@
 #include "basic/chip.h"
 #include "basic/label.h"
 #include "basic/option_list.h"
+#include "basic/tap.h"
 
 namespace nw::ui {
 
@@ -103,7 +104,8 @@ class Control : public QAccessibleWidget {
   // being made, before it has been given a role of its own.
   QAccessible::Role role() const override {
     const QVariant own = widget()->property(P_ROLE);
-    return own.isValid() ? static_cast<QAccessible::Role>(own.toInt()) : QAccessibleWidget::role();
+    if (own.isValid()) return static_cast<QAccessible::Role>(own.toInt());
+    return is_tap_target(widget()) ? QAccessible::Button : QAccessibleWidget::role();
   }
 
   QString text(QAccessible::Text t) const override {
@@ -127,7 +129,7 @@ class Control : public QAccessibleWidget {
 
   QStringList actionNames() const override {
     QStringList names = QAccessibleWidget::actionNames();
-    if (qobject_cast<const QAbstractButton*>(widget()) || taps())
+    if (qobject_cast<const QAbstractButton*>(widget()) || taps() || is_tap_target(widget()))
       names.prepend(pressAction());
     else if (qobject_cast<const QComboBox*>(widget()))
       names.prepend(showMenuAction());
@@ -137,15 +139,18 @@ class Control : public QAccessibleWidget {
   // As a tap does.
   void doAction(const QString& action) override {
     if (!widget()->isEnabled()) return;
-    if (auto* button = qobject_cast<QAbstractButton*>(widget()); button && action == pressAction())
-      button->click();
-    else if (auto* choice = qobject_cast<QComboBox*>(widget());
-             choice && action == showMenuAction())
+    if (action == pressAction()) {
+      if (auto* button = qobject_cast<QAbstractButton*>(widget()))
+        button->click();
+      else if (!press_tap(widget()) && taps())
+        QMetaObject::invokeMethod(widget(), "tap");
+      return;
+    }
+    if (auto* choice = qobject_cast<QComboBox*>(widget()); choice && action == showMenuAction()) {
       choice->showPopup();
-    else if (action == pressAction() && taps())
-      QMetaObject::invokeMethod(widget(), "tap");
-    else
-      QAccessibleWidget::doAction(action);
+      return;
+    }
+    QAccessibleWidget::doAction(action);
   }
 
  private:

@@ -10,8 +10,8 @@
 //  - a CardPanel is a group named by its title: its accessible name, or else
 //    the first line of its first text that is no tag.
 //
-// Buttons, chips and option lists can be pressed through the screen reader as
-// by a tap. Any other widget can be given a role of its own (a tab, a dialog,
+// Buttons, chips, option lists and what on_tap makes a tap target (read as a
+// button) can be pressed through the screen reader as by a tap. Any other widget can be given a role of its own (a tab, a dialog,
 // the map) and is then named by its accessible name; one that has an
 // invokable tap() is pressed by calling it.
 #pragma once
