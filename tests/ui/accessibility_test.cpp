@@ -171,9 +171,9 @@ TEST(Reader, AChoosersCardIsAButtonThatPicksItsBus) {
     c.bus("mini");
   });
   int picked = -1;
-  OverlayDialog* chooser = ui::choose_bus(s.w.get(), *s.game,
-                                          {s.game->buses[0].id, s.game->buses[1].id},
-                                          [&picked](int id) { picked = id; });
+  OverlayDialog* chooser =
+      ui::choose_bus(s.w.get(), *s.game, {s.game->buses[0].id, s.game->buses[1].id},
+                     [&picked](int id) { picked = id; });
   s.settle();
   const QList<ui::CardPanel*> choices = chooser->findChildren<ui::CardPanel*>();
   ASSERT_EQ(choices.size(), 2);

@@ -11,9 +11,10 @@
 //    the first line of its first text that is no tag.
 //
 // Buttons, chips, option lists and what on_tap makes a tap target (read as a
-// button) can be pressed through the screen reader as by a tap. Any other widget can be given a role of its own (a tab, a dialog,
-// the map) and is then named by its accessible name; one that has an
-// invokable tap() is pressed by calling it.
+// button) can be pressed through the screen reader as by a tap. Any other
+// widget can be given a role of its own (a tab, a dialog, the map) and is
+// then named by its accessible name; one that has an invokable tap() is
+// pressed by calling it.
 #pragma once
 
 #include <QAccessible>
