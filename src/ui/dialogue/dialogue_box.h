@@ -66,6 +66,10 @@ class DialogueBox : public QWidget {
   // The monotonic millisecond clock that phases the hint's pulse.
   void set_clock(std::function<qint64()> now_ms);
 
+  // What a tap on the box does (a screen reader's press comes here too):
+  // the page shows whole, or the next page or line comes.
+  Q_INVOKABLE void tap();
+
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -80,7 +84,6 @@ class DialogueBox : public QWidget {
  private:
   void _next();
   void _end_cooldown();
-  void tap();
   void apply_fonts();
   void lay_out();
 
