@@ -12,6 +12,7 @@
 #include "map/bus_chooser.h"
 #include "map/map_view.h"
 #include "page_screen.h"
+#include "shell/status_bar.h"
 
 using namespace nw;
 using namespace nw::test;
