@@ -331,6 +331,14 @@ DialogueBox::DialogueBox(Game& game, QWidget* parent)
   hint_->setObjectName(QStringLiteral("hint"));
   hint_->set_text(QStringLiteral(u"\u25bc 화면을 터치하세요"));
   hint_->set_alpha(0.0);
+  pulse_.setInterval(PULSE_MS);
+  connect(&pulse_, &QTimer::timeout, this, [this] {
+    if (_complete()) {
+      _pulse();
+    } else {
+      pulse_.stop();
+    }
+  });
 
   hide();
   if (parent != nullptr) {
@@ -408,8 +416,17 @@ void DialogueBox::step_frame(double dt) {
     const double whole = std::floor(_shown + 1e-9);
     text_label_->set_visible(whole >= end ? end : static_cast<int>(whole));
   } else {
-    hint_->set_alpha(0.6 + 0.4 * std::sin(static_cast<double>(clock_()) / 250.0));
+    _pulse();
+    if (!pulse_.isActive()) pulse_.start();
   }
+}
+
+bool DialogueBox::_complete() const {
+  return !isHidden() && _cooldown <= 0.0 && text_label_->visible() >= text_label_->page_end();
+}
+
+void DialogueBox::_pulse() {
+  hint_->set_alpha(0.6 + 0.4 * std::sin(static_cast<double>(clock_()) / 250.0));
 }
 
 void DialogueBox::tap() {
