@@ -217,10 +217,13 @@ struct Share {
   double wakeups;  // a second
 };
 
+// −1 for a figure the file does not hold.
 Share read_share(const fs::path& file) {
   Share s{-1, -1};
   if (FILE* f = std::fopen(file.c_str(), "r")) {
-    if (std::fscanf(f, "%lf %lf", &s.cpu, &s.wakeups) != 2) s = {-1, -1};
+    const int read = std::fscanf(f, "%lf %lf", &s.cpu, &s.wakeups);
+    if (read < 1) s.cpu = -1;
+    if (read < 2) s.wakeups = -1;
     std::fclose(f);
   }
   return s;
@@ -280,7 +283,9 @@ void print_shares(const Platform& on, const std::vector<Share>& shares) {
     const std::string what = std::string(k.figure) + ", " + on.name;
     std::printf("%-62s %8.2f %% %5.0f %%  %s (%.2fx the goal)\n", ("CPU, " + what).c_str(),
                 s.cpu * 100, k.goal * 100, verdict(s.cpu >= 0 && s.cpu <= k.goal), s.cpu / k.goal);
-    if (k.wakeups_goal > 0) {
+    if (s.wakeups < 0) {
+      std::printf("%-62s %11s\n", ("wake-ups, " + what).c_str(), "not taken");
+    } else if (k.wakeups_goal > 0) {
       std::printf("%-62s %8.0f /s %4.0f/s  %s (%.2fx the goal)\n", ("wake-ups, " + what).c_str(),
                   s.wakeups, k.wakeups_goal, verdict(s.wakeups >= 0 && s.wakeups <= k.wakeups_goal),
                   s.wakeups / k.wakeups_goal);
