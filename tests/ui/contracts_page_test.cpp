@@ -38,7 +38,7 @@ TEST(ContractsPage, AcceptingAnOfferThroughItsCard) {
 
   s.click(button(s.page(), QStringLiteral("계약하기")));
   ASSERT_EQ(s.game->contracts.size(), 1u);
-  EXPECT_EQ(s.w->status_bar->reputation()->text(), QStringLiteral("평판 50 · 버스 1 · 계약 1"));
+  EXPECT_EQ(s.w->status_bar->hud_rep()->text(), QStringLiteral("평판 50 · 버스 1 · 계약 1"));
   // The page follows in the next frame, not in the middle of the tap.
   EXPECT_NE(button(s.page(), QStringLiteral("계약하기")), nullptr);
   s.frame();

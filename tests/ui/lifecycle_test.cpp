@@ -208,6 +208,7 @@ TEST(SaveNotices, AFailingSaveShowsOneCardAndAnotherWhenSavingWorksAgain) {
   win.game->money = 99;
   ::testing::internal::CaptureStderr();
   win.game->changed.emit();
+  win.game->set_speed(0);  // the running clock gathered the change; the pause writes it
   ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(win.saved_money(), 99);
   ASSERT_EQ(w.notices->cards().size(), 1);

@@ -132,9 +132,9 @@ TEST(MainScreenStartUp, ANewGameEndsStartUpWithItsTalkQueuedOnTheMapPage) {
     EXPECT_FALSE(s.w->pages.contains(p)) << p.toStdString();
     EXPECT_EQ(s.w->list_page(p), nullptr) << p.toStdString();
   }
-  EXPECT_EQ(s.w->status_bar->day_time()->text(), QStringLiteral("1일차 (월) 06:00"));
-  EXPECT_EQ(s.w->status_bar->money()->text(), QStringLiteral("10,000,000원"));
-  EXPECT_EQ(s.w->status_bar->reputation()->text(), QStringLiteral("평판 50 · 버스 1 · 계약 0"));
+  EXPECT_EQ(s.w->status_bar->hud_time()->text(), QStringLiteral("1일차 (월) 06:00"));
+  EXPECT_EQ(s.w->status_bar->hud_money()->text(), QStringLiteral("10,000,000원"));
+  EXPECT_EQ(s.w->status_bar->hud_rep()->text(), QStringLiteral("평판 50 · 버스 1 · 계약 0"));
   EXPECT_EQ(lit_button(*s.w), 0);  // a new game waits with the clock stopped
   // The lines the new game logged arrive once, through the replay.
   EXPECT_EQ(s.log_lines().size(),
@@ -242,9 +242,9 @@ TEST(MainScreenHud, MoneyAndReputation) {
     s.game->money = c.money;
     s.game->reputation = c.rep;
     s.game->changed.emit();
-    EXPECT_EQ(s.w->status_bar->money()->text(), QString::fromUtf8(c.money_text));
-    EXPECT_EQ(s.w->status_bar->money()->color(), c.colour) << c.money;
-    EXPECT_EQ(s.w->status_bar->reputation()->text(), QString::fromUtf8(c.rep_text));
+    EXPECT_EQ(s.w->status_bar->hud_money()->text(), QString::fromUtf8(c.money_text));
+    EXPECT_EQ(s.w->status_bar->hud_money()->color(), c.colour) << c.money;
+    EXPECT_EQ(s.w->status_bar->hud_rep()->text(), QString::fromUtf8(c.rep_text));
   }
 }
 
@@ -310,7 +310,7 @@ TEST(MainScreenLayout, MarginsAndInsetsInLayoutPixels) {
 TEST(MainScreenLayout, ThePhoneLayoutAtTheLeastScaleAndBack) {
   Screen s({540, 960}, empty);
   EXPECT_DOUBLE_EQ(s.w->theme.scale(), 2.0 / 3);
-  EXPECT_EQ(s.w->status_bar->day_time()->font().pixelSize(), 17);
+  EXPECT_EQ(s.w->status_bar->hud_time()->font().pixelSize(), 17);
   EXPECT_EQ(s.w->status_bar->speed_buttons()[0]->minimumSize(), QSize(48, 32));
   // A finger needs more than two thirds of 48: the button keeps 36.
   EXPECT_EQ(s.w->status_bar->speed_buttons()[0]->height(), 36);
@@ -321,7 +321,7 @@ TEST(MainScreenLayout, ThePhoneLayoutAtTheLeastScaleAndBack) {
 
   s.w->resize(1080, 1920);
   EXPECT_DOUBLE_EQ(s.w->theme.scale(), 1.0);
-  EXPECT_EQ(s.w->status_bar->day_time()->font().pixelSize(), 26);
+  EXPECT_EQ(s.w->status_bar->hud_time()->font().pixelSize(), 26);
   EXPECT_EQ(s.w->status_bar->speed_buttons()[0]->minimumSize(), QSize(72, 48));
   EXPECT_EQ(s.w->toast_label->width(), 660);
 }
@@ -350,18 +350,18 @@ TEST(MainScreenLayout, TheStatusBarNeverCutsAFigure) {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     const int width = c.size.width();
-    EXPECT_EQ(s.w->status_bar->reputation()->text(), QStringLiteral("평판 100 · 버스 12 · 계약 0"));
-    EXPECT_EQ(s.w->status_bar->money()->text(), QStringLiteral("-4,999,999,999원"));
-    const QRect day = on_screen(*s.w, s.w->status_bar->day_time());
-    const QRect money = on_screen(*s.w, s.w->status_bar->money());
-    const QRect rep = on_screen(*s.w, s.w->status_bar->reputation());
+    EXPECT_EQ(s.w->status_bar->hud_rep()->text(), QStringLiteral("평판 100 · 버스 12 · 계약 0"));
+    EXPECT_EQ(s.w->status_bar->hud_money()->text(), QStringLiteral("-4,999,999,999원"));
+    const QRect day = on_screen(*s.w, s.w->status_bar->hud_time());
+    const QRect money = on_screen(*s.w, s.w->status_bar->hud_money());
+    const QRect rep = on_screen(*s.w, s.w->status_bar->hud_rep());
     const QRect buttons = on_screen(*s.w, s.w->status_bar->speed_buttons()[0]->parentWidget());
     const QRect help = on_screen(*s.w, s.w->status_bar->help_button());
-    const QRect hud = on_screen(*s.w, s.w->status_bar->day_time()->parentWidget());
+    const QRect hud = on_screen(*s.w, s.w->status_bar->hud_time()->parentWidget());
     for (const QRect& part : {day, money, rep, buttons}) EXPECT_TRUE(hud.contains(part)) << width;
     EXPECT_LE(help.right(), width - 1) << width;
     // Each text has the room it needs: none is cut.
-    for (const Label* l : {s.w->status_bar->day_time(), s.w->status_bar->money(), s.w->status_bar->reputation()})
+    for (const Label* l : {s.w->status_bar->hud_time(), s.w->status_bar->hud_money(), s.w->status_bar->hud_rep()})
       EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
     const QRect parts[] = {day, money, rep, buttons};
     for (size_t i = 0; i < 4; ++i)
@@ -544,7 +544,7 @@ TEST(MainScreenRefresh, ManyChangesInOneFrameRebuildTheVisiblePageOnce) {
     for (int i = 0; i < 50; ++i) s.game->ticked.emit();
     s.w->step_frame(0.0);
     EXPECT_EQ(s.w->rebuilds, before + 1);
-    EXPECT_EQ(s.w->status_bar->day_time()->text(), QStringLiteral("1일차 (월) 07:00"));
+    EXPECT_EQ(s.w->status_bar->hud_time()->text(), QStringLiteral("1일차 (월) 07:00"));
     s.game->minute = 6 * 60;
   }
 }

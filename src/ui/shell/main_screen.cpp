@@ -135,8 +135,8 @@ void MainScreen::step_frame(double dt) {
   dialog->step_frame(dt);
   toast_label->step(dt);
   notices->step(dt);
-  if (dirty && !_rebuild_waits()) {
-    dirty = false;
+  if (_dirty && !_rebuild_waits()) {
+    _dirty = false;
     refresh_lists();
   }
   map_view->step_frame();
@@ -145,7 +145,7 @@ void MainScreen::step_frame(double dt) {
 bool MainScreen::animating() const {
   const bool clock_runs = game.started && !game.dialog_open && game.speed > 0;
   return clock_runs || dialog->animating() || toast_label->animating() || notices->animating() ||
-         dirty || map_view->settling();
+         _dirty || map_view->settling();
 }
 
 bool MainScreen::eventFilter(QObject* watched, QEvent* event) {
@@ -376,7 +376,7 @@ void MainScreen::_on_resized() {
     dialog->set_scale(s);
     for (OverlayDialog* d : OverlayDialog::open_dialogs(this)) d->relayout();
     // The lists were measured at the old scale; the next frame builds them anew.
-    dirty = true;
+    _dirty = true;
   }
   const double w = W / s;  // layout px
   // The ratio is the same in either unit; the window's own pixels decide it
@@ -424,7 +424,7 @@ void MainScreen::_place_layers() {
 // ---- refreshing ----
 
 void MainScreen::mark_dirty() {
-  dirty = true;
+  _dirty = true;
   update_hud();
 }
 

@@ -118,7 +118,6 @@ class MainScreen : public QWidget {
   bool landscape = false;
   // The visible page is rebuilt in the next frame.
   void mark_dirty();
-  bool dirty = false;
   // Rebuilds the visible page now.
   void refresh_lists();
   int rebuilds = 0;  // page rebuilds so far (the cost the shell keeps low)
@@ -176,6 +175,7 @@ class MainScreen : public QWidget {
   bool closing_ = false;
   bool update_check_started_ = false;
   bool update_check_timed_ = false;  // the first paint has set its timer
+  bool _dirty = false;               // `changed` came since the visible page was last built
   std::vector<Connection> listening_;
   // The open ledger, made anew when a day settles under it.
   QPointer<OverlayDialog> ledger_;

@@ -52,24 +52,24 @@ StatusBar::StatusBar(Game& game, const Makers& make, QWidget* parent)
   auto* top = new FitRow(FitRow::spread);
   theme.set_margins(top, QMarginsF());
   theme.set_spacing(top, 10);
-  day_time_ = make.label(QString(), 26, Qt::white, true);
-  money_ = make.label(QString(), 28, MONEY_OK, true);
+  hud_time_ = make.label(QString(), 26, Qt::white, true);
+  hud_money_ = make.label(QString(), 28, MONEY_OK, true);
   // A figure of the status bar is never broken: its row moves it instead.
-  day_time_->set_wrap_when_narrow(false);
-  money_->set_wrap_when_narrow(false);
-  top->addWidget(day_time_);
-  top->addWidget(money_);
+  hud_time_->set_wrap_when_narrow(false);
+  hud_money_->set_wrap_when_narrow(false);
+  top->addWidget(hud_time_);
+  top->addWidget(hud_money_);
   // The money opens the books; it keeps the look of a figure.
-  money_->setCursor(Qt::PointingHandCursor);
-  on_tap(this, money_, [this] { Q_EMIT money_tapped(); });
+  hud_money_->setCursor(Qt::PointingHandCursor);
+  on_tap(this, hud_money_, [this] { Q_EMIT money_tapped(); });
   rows->addLayout(top);
 
   auto* bottom = new FitRow(FitRow::spread);
   theme.set_margins(bottom, QMarginsF());
   theme.set_spacing(bottom, 8);
-  reputation_ = make.label(QString(), 22, REP_TEXT);
-  reputation_->set_wrap_when_narrow(false);
-  bottom->addWidget(reputation_);
+  hud_rep_ = make.label(QString(), 22, REP_TEXT);
+  hud_rep_->set_wrap_when_narrow(false);
+  bottom->addWidget(hud_rep_);
   auto* controls = new QWidget();
   QHBoxLayout* buttons = make.row(8);
   controls->setLayout(buttons);
@@ -89,12 +89,12 @@ StatusBar::StatusBar(Game& game, const Makers& make, QWidget* parent)
 }
 
 void StatusBar::refresh() {
-  day_time_->setText(QString::asprintf("%d일차 (%s) %s", game_.day,
+  hud_time_->setText(QString::asprintf("%d일차 (%s) %s", game_.day,
                                        qs(weekday_name(game_.day)).toUtf8().constData(),
                                        fmt_time(game_.minute).c_str()));
-  money_->setText(qs(fmt_money(game_.money)));
-  money_->set_color(game_.money >= 0 ? MONEY_OK : MONEY_LOW);
-  reputation_->setText(QString::asprintf(
+  hud_money_->setText(qs(fmt_money(game_.money)));
+  hud_money_->set_color(game_.money >= 0 ? MONEY_OK : MONEY_LOW);
+  hud_rep_->setText(QString::asprintf(
       "평판 %lld · 버스 %d · 계약 %d", static_cast<long long>(trunc_whole(game_.reputation)),
       static_cast<int>(game_.buses.size()), static_cast<int>(game_.contracts.size())));
   const int lit = speed_index(game_.speed);

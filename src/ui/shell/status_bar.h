@@ -31,9 +31,9 @@ class StatusBar : public Panel {
   // Pauses, or resumes at the speed it was paused from.
   void toggle_pause();
 
-  Label* day_time() const { return day_time_; }
-  Label* money() const { return money_; }
-  Label* reputation() const { return reputation_; }
+  Label* hud_time() const { return hud_time_; }
+  Label* hud_money() const { return hud_money_; }
+  Label* hud_rep() const { return hud_rep_; }
   const std::array<Button*, 4>& speed_buttons() const { return speed_buttons_; }
   Button* help_button() const { return help_; }
 
@@ -45,9 +45,9 @@ class StatusBar : public Panel {
 
  private:
   Game& game_;
-  Label* day_time_;
-  Label* money_;
-  Label* reputation_;
+  Label* hud_time_;
+  Label* hud_money_;
+  Label* hud_rep_;
   std::array<Button*, 4> speed_buttons_{};
   Button* help_;
   int paused_speed_ = 1;
