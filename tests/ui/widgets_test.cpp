@@ -5,6 +5,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -249,6 +251,51 @@ TEST(CardPanel, RowsOfControlsKeepAThumbsRoomAndLinesOfTextTheirGap) {
     EXPECT_EQ(below(choice, sell), below(choice, service));
     // Side by side too, though the row asked for 10 layout px (7 on a phone).
     EXPECT_GE(sell->x() - service->geometry().right() - 1, TOUCH_GAP_PX);
+  }
+}
+
+TEST(Panel, APaintOfSomeOfItsRowsGivesThePixelsOfAWholeOne) {
+  // A translucent card with soft corners, its shadow, accent and border over a
+  // patterned ground: what shows through a part painted alone (as beneath the
+  // moving map), at once or in bands, must be what the whole paint gave.
+  Theme theme;
+  Look look = box(QColor(255, 252, 245, 245), 14, 10);
+  look.border = QColor(0x26, 0x32, 0x38);
+  look.border_w = 2;
+  Panel card(theme, look);
+  card.set_shadow(QColor(0, 0, 0, 64), 5);
+  card.set_accent(QColor(0xc6, 0x28, 0x28), 6);
+  card.resize(300, 94);
+  const auto ground = [&] {
+    QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, 90));
+    return image;
+  };
+  QImage whole = ground();
+  card.render(&whole, {}, QRegion(card.rect()), {});
+  struct Case {
+    const char* what;
+    QRegion parts;
+  };
+  const QRegion corners = QRegion(0, 0, 60, 50) + QRegion(240, 44, 60, 50);
+  const Case cases[] = {
+      {"a band across", QRegion(0, 30, 300, 37)},
+      {"two corners at once", corners},
+      {"a few rows", QRegion(20, 40, 100, 6)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The whole picture, with the ground back where the parts go, which are
+    // then painted alone.
+    QImage fresh = whole;
+    QPainter p(&fresh);
+    p.setClipRegion(c.parts);
+    p.drawImage(0, 0, ground());
+    p.end();
+    card.render(&fresh, c.parts.boundingRect().topLeft(), c.parts, {});
+    EXPECT_EQ(fresh, whole);
   }
 }
 

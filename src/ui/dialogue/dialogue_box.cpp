@@ -336,6 +336,14 @@ DialogueBox::DialogueBox(Game& game, QWidget* parent)
   // Read as a dialog: who speaks and what they say, and what a tap does.
   set_accessible_role(this, QAccessible::Dialog);
   setAccessibleDescription(QStringLiteral("화면을 터치하세요"));
+  pulse_.setInterval(PULSE_MS);
+  connect(&pulse_, &QTimer::timeout, this, [this] {
+    if (_complete()) {
+      _pulse();
+    } else {
+      pulse_.stop();
+    }
+  });
 
   watch_taps();
   hide();
@@ -416,8 +424,17 @@ void DialogueBox::step_frame(double dt) {
     const double whole = std::floor(_shown + 1e-9);
     text_label_->set_visible(whole >= end ? end : static_cast<int>(whole));
   } else {
-    hint_->set_alpha(0.6 + 0.4 * std::sin(static_cast<double>(clock_()) / 250.0));
+    _pulse();
+    if (!pulse_.isActive()) pulse_.start();
   }
+}
+
+bool DialogueBox::_complete() const {
+  return !isHidden() && _cooldown <= 0.0 && text_label_->visible() >= text_label_->page_end();
+}
+
+void DialogueBox::_pulse() {
+  hint_->set_alpha(0.6 + 0.4 * std::sin(static_cast<double>(clock_()) / 250.0));
 }
 
 void DialogueBox::tap() {
