@@ -185,6 +185,28 @@ TEST_F(MapViewTest, ZoomButtonsSitInARowAndScaleWithTheLayout) {
   }
 }
 
+TEST_F(MapViewTest, TheMinusIsThePlusWithoutItsUprightStroke) {
+  make(1000, 600);
+  // The minus is drawn, not looked up in a font: its ink is the plus's bar.
+  auto ink = [](QAbstractButton* b) {
+    QImage img(b->size(), QImage::Format_ARGB32);
+    img.fill(Qt::black);
+    b->render(&img, {}, {}, QWidget::DrawChildren);
+    QRegion white;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if (qGray(img.pixel(x, y)) > 200) white += QRect(x, y, 1, 1);
+    return white;
+  };
+  const QRegion plus = ink(button("+"));
+  const QRegion minus = ink(button(MINUS));
+  ASSERT_FALSE(minus.isEmpty());
+  EXPECT_TRUE((minus - plus).isEmpty()) << "the minus inks where the plus does not";
+  const QRect bar = minus.boundingRect();
+  EXPECT_GT(bar.width(), 3 * bar.height());
+  EXPECT_FALSE((plus - minus).isEmpty()) << "the plus keeps its upright stroke";
+}
+
 TEST_F(MapViewTest, AButtonTakesItsOwnPress) {
   make(1000, 600);
   camera(20, {10, 10});
