@@ -444,7 +444,10 @@ TEST(Runner, ASecondRunOnTheSameSaveTouchesNothing) {
 TEST(Runner, AHardLinkToASaveInUseTouchesNothing) {
   ScratchDir dir;
   const std::string save = dir.file("save.json");
-  Running first(NW_SIM_BINARY, {"--save", save, "--autopilot", "--days", "100000"}, dir);
+  // Its first write, then none for as long as the test runs: a write between
+  // the link and the second run would leave the link on a file no run holds.
+  Running first(NW_SIM_BINARY,
+                {"--save", save, "--autopilot", "--days", "100000", "--save-every", "1000"}, dir);
   wait_for_change(save);
   const std::string link = dir.file("link.json");
   fs::create_hard_link(save, link);
