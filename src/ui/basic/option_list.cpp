@@ -25,6 +25,16 @@ constexpr double BOX_PAD_V = 8;
 constexpr double CHEVRON_W = 14;
 constexpr double CHEVRON_GAP = 10;
 constexpr double ROW_PAD = 18;  // at the sides of an opened list's rows
+// An item's note, under its text: this share of the item's text size.
+constexpr double NOTE_SHARE = 0.75;
+constexpr int NOTE_ROLE = Qt::UserRole + 1;
+constexpr int NOTE_COLOR_ROLE = Qt::UserRole + 2;
+
+QFont note_font(const QFont& item) {
+  QFont f = item;
+  f.setPixelSize(std::max(1, static_cast<int>(std::lround(item.pixelSize() * NOTE_SHARE))));
+  return f;
+}
 
 // Rows of the opened list: the list's font, 18 layout px between items and
 // never lower than a finger needs; painted in the game's colours.
@@ -35,9 +45,15 @@ class ItemDelegate : public QStyledItemDelegate {
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const QFontMetrics fm(option.font);
-    const int w =
-        fm.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 2 * theme_.ipx(ROW_PAD);
-    return QSize(w, std::max(fm.height() + theme_.ipx(18), LIST_ROW_PX));
+    int w = fm.horizontalAdvance(index.data(Qt::DisplayRole).toString());
+    int h = fm.height();
+    const QString note = index.data(NOTE_ROLE).toString();
+    if (!note.isEmpty()) {
+      const QFontMetrics nm(note_font(option.font));
+      w = std::max(w, nm.horizontalAdvance(note));
+      h += nm.height();
+    }
+    return QSize(w + 2 * theme_.ipx(ROW_PAD), std::max(h + theme_.ipx(18), LIST_ROW_PX));
   }
 
   void paint(QPainter* p, const QStyleOptionViewItem& option,
@@ -56,8 +72,24 @@ class ItemDelegate : public QStyledItemDelegate {
     p->setFont(f);
     p->setPen(enabled ? (chosen ? C_TITLE : C_TEXT) : C_DISABLED);
     const double pad = theme_.px(ROW_PAD);
-    p->drawText(r.adjusted(pad, 0, -pad, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                index.data(Qt::DisplayRole).toString());
+    const QRectF text = r.adjusted(pad, 0, -pad, 0);
+    const QString note = index.data(NOTE_ROLE).toString();
+    if (note.isEmpty()) {
+      p->drawText(text, Qt::AlignVCenter | Qt::AlignLeft, index.data(Qt::DisplayRole).toString());
+    } else {
+      // The text and its note as one block in the middle of the row.
+      const QFont small = note_font(option.font);
+      const double top_h = QFontMetricsF(f).height();
+      const double block = top_h + QFontMetricsF(small).height();
+      const double top = text.top() + (text.height() - block) / 2;
+      p->drawText(QRectF(text.left(), top, text.width(), top_h), Qt::AlignVCenter | Qt::AlignLeft,
+                  index.data(Qt::DisplayRole).toString());
+      p->setFont(small);
+      const QColor ink = index.data(NOTE_COLOR_ROLE).value<QColor>();
+      p->setPen(enabled ? ink : C_DISABLED);
+      p->drawText(QRectF(text.left(), top + top_h, text.width(), block - top_h),
+                  Qt::AlignVCenter | Qt::AlignLeft, note);
+    }
     p->restore();
   }
 
@@ -164,10 +196,20 @@ void OptionList::add(const QString& text, int id, bool enabled) {
   if (shown_ < 0) shown_ = currentIndex();
 }
 
+QString OptionList::item_note(int index) const {
+  return itemData(index, NOTE_ROLE).toString();
+}
+
 void OptionList::show_items(const std::vector<Item>& items, int selected) {
   if (items != shown_items_ || count() != static_cast<int>(items.size())) {
     clear();
-    for (const Item& item : items) add(item.text, item.id, item.enabled);
+    for (const Item& item : items) {
+      add(item.text, item.id, item.enabled);
+      if (!item.note.isEmpty()) {
+        setItemData(count() - 1, item.note, NOTE_ROLE);
+        setItemData(count() - 1, item.note_color, NOTE_COLOR_ROLE);
+      }
+    }
     shown_items_ = items;
     select_id(selected);
   } else if (current_id() != selected || findData(selected) < 0) {
@@ -237,6 +279,7 @@ void OptionList::make_popup() {
 }
 
 void OptionList::showPopup() {
+  if (before_open_) before_open_();
   if (!popup_made_) make_popup();
   QComboBox::showPopup();
   fit_popup();
