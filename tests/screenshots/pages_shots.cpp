@@ -333,11 +333,10 @@ TEST(PagesShots, RebuildTimes) {
       // An offer declined: its card goes and every card below it moves up.
       report("contracts, an offer declined",
              median_rebuild(s, 9, [&s] { s.game->decline_offer(s.game->offers.front().id); }));
-      int cards = 0;
-      const QVBoxLayout* list = s.w->contracts_page()->contracts_box;
-      for (int i = 0; i < list->count(); ++i)
-        if (qobject_cast<nw::ui::Panel*>(list->itemAt(i)->widget())) ++cards;
-      EXPECT_EQ(cards, static_cast<int>(s.game->offers.size() + s.game->contracts.size()));
+      int records = 0;
+      for (const nw::ui::VirtualColumn::Row& r : s.w->contracts_page()->contracts_box->rows())
+        if (r.kind > 0) ++records;
+      EXPECT_EQ(records, static_cast<int>(s.game->offers.size() + s.game->contracts.size()));
     }
   }
 }

@@ -32,16 +32,17 @@ TEST(ContractsPage, AcceptingAnOfferThroughItsCard) {
   });
   s.open("contracts");
   EXPECT_EQ(outline(s.list()),
-            (QStringList{"새 계약 제안", "[card]", "진행 중인 계약", "아직 없어요."}));
+            (QStringList{"[row]", "새 계약 제안", "[card]", "진행 중인 계약", "아직 없어요."}));
 
   s.click(button(s.page(), QStringLiteral("계약하기")));
   ASSERT_EQ(s.game->contracts.size(), 1u);
+  EXPECT_EQ(s.w->toast_label->text(), QStringLiteral("계약 체결 · ") + qs(client));
   EXPECT_EQ(s.w->hud_rep->text(), QStringLiteral("평판 50 · 버스 1 · 계약 1"));
   // The page follows in the next frame, not in the middle of the tap.
   EXPECT_NE(button(s.page(), QStringLiteral("계약하기")), nullptr);
   s.frame();
   EXPECT_EQ(outline(s.list()),
-            (QStringList{"새 계약 제안", "지금은 제안이 없어요. 내일 새 제안이 들어와요.",
+            (QStringList{"[row]", "새 계약 제안", "지금은 제안이 없어요. 내일 새 제안이 들어와요.",
                          "진행 중인 계약", "[card]"}));
   Panel* card = cards(s.list()).front();
   EXPECT_NE(label(card, qs(client)), nullptr);
@@ -86,7 +87,9 @@ TEST(ContractsPage, TheAcceptButtonFollowsTheReputation) {
     s.frame();
     EXPECT_EQ(s.game->contracts.size(), c.enabled ? 1u : 0u) << c.rep;
   }
-  EXPECT_TRUE(s.toasts.empty());
+  // Nothing refused: what the screen tells is the page's word on the contract.
+  EXPECT_EQ(s.w->toast_label->text(),
+            QStringLiteral("계약 체결 · ") + qs(s.game->contracts.front().client.name));
 }
 
 TEST(ContractsPage, WithoutBusesEveryCardSaysSo) {
@@ -244,7 +247,8 @@ TEST(ContractsPage, TheBusListOffersOnlyBusesThatSeatEveryone) {
   });
   s.open("contracts");
   OptionList* buses = live<OptionList>(cards(s.list()).front()).front();
-  EXPECT_EQ(option_texts(buses), (QStringList{"미배차", "1호차 미니버스 15석 (좌석 부족)",
+  EXPECT_EQ(buses->currentText(), QStringLiteral("3호차 대형버스 45석"));
+  EXPECT_EQ(opened_texts(buses), (QStringList{"미배차", "1호차 미니버스 15석 (좌석 부족)",
                                               "2호차 중형버스 29석", "3호차 대형버스 45석"}));
   EXPECT_FALSE(buses->item_enabled(1));
   EXPECT_TRUE(buses->item_enabled(2));
@@ -542,9 +546,9 @@ TEST(ContractsPage, OnItsOwnAnAcceptedOfferBecomesAContractCard) {
   c.g.offers.push_back(c.offer(commute(480), "academy", 12));
   LonePage lone;
   lone.show(std::make_unique<ui::ContractsPage>(c.g, lone.make));
-  QVBoxLayout* list = lone.page->list();
-  EXPECT_EQ(outline(list),
-            (QStringList{"새 계약 제안", "[card]", "[card]", "진행 중인 계약", "아직 없어요."}));
+  const ui::VirtualColumn* list = lone.page->list();
+  EXPECT_EQ(outline(list), (QStringList{"[row]", "새 계약 제안", "[card]", "[card]",
+                                        "진행 중인 계약", "아직 없어요."}));
   // Only what the list holds is on screen: the note for no offers waits hidden.
   EXPECT_EQ(
       label(lone.page.get(), QStringLiteral("지금은 제안이 없어요. 내일 새 제안이 들어와요.")),
@@ -555,7 +559,8 @@ TEST(ContractsPage, OnItsOwnAnAcceptedOfferBecomesAContractCard) {
   lone.click(button(second, QStringLiteral("계약하기")));
   ASSERT_EQ(c.g.contracts.size(), 1u);
   lone.rebuild();
-  EXPECT_EQ(outline(list), (QStringList{"새 계약 제안", "[card]", "진행 중인 계약", "[card]"}));
+  EXPECT_EQ(outline(list),
+            (QStringList{"[row]", "새 계약 제안", "[card]", "진행 중인 계약", "[card]"}));
   EXPECT_EQ(cards(list).front(), first);
   EXPECT_FALSE(second);  // the offer's card went; the contract has a card of its own
   Panel* contract = cards(list)[1];
@@ -566,7 +571,7 @@ TEST(ContractsPage, OnItsOwnAnAcceptedOfferBecomesAContractCard) {
   lone.click(button(first, QStringLiteral("거절")));
   lone.rebuild();
   EXPECT_EQ(outline(list),
-            (QStringList{"새 계약 제안", "지금은 제안이 없어요. 내일 새 제안이 들어와요.",
+            (QStringList{"[row]", "새 계약 제안", "지금은 제안이 없어요. 내일 새 제안이 들어와요.",
                          "진행 중인 계약", "[card]"}));
   EXPECT_NE(
       label(lone.page.get(), QStringLiteral("지금은 제안이 없어요. 내일 새 제안이 들어와요.")),

@@ -18,12 +18,6 @@ using namespace nw::test;
 
 namespace {
 
-Panel* card_with(QLayout* list, const QString& text) {
-  for (Panel* p : cards(list))
-    if (label(p, text)) return p;
-  return nullptr;
-}
-
 // Portrait has no meta-object of its own, so findChildren cannot tell it apart.
 ui::Portrait* face_in(QWidget* root) {
   QList<ui::Portrait*> faces;
@@ -41,11 +35,23 @@ TEST(StaffPage, ANewCompany) {
   PageScreen s(nullptr);
   s.finish_talk();
   s.open("staff");
+  // The sections, each under its header; the game's commands last, a new
+  // game on its own at the very end.
+  s.reveal(s.list()->count() - 1);
   EXPECT_EQ(
-      outline(s.list()),
+      outline(s.list()).mid(1),
       (QStringList{"[card]", "영업 지역 (1/6)", "[card]", "[card]", "[card]", "[card]", "[card]",
                    "[card]", "운전기사 (1명)", "[card]", "채용 후보 (매주 월요일 갱신)", "[card]",
-                   "[card]", "[card]", "게임", "[row]"}));
+                   "[card]", "[card]", "게임", "[card]", "[card]"}));
+  Panel* commands = cards(s.list()).value(cards(s.list()).size() - 2);
+  Panel* fresh_start = cards(s.list()).back();
+  EXPECT_NE(button(commands, QStringLiteral("게임 방법")), nullptr);
+  EXPECT_NE(button(commands, QStringLiteral("저장")), nullptr);
+  EXPECT_EQ(button(commands, QStringLiteral("새 게임")), nullptr);
+  ASSERT_NE(button(fresh_start, QStringLiteral("새 게임")), nullptr);
+  EXPECT_EQ(button(fresh_start, QStringLiteral("새 게임"))->look(Button::normal).fill,
+            QColor(0xe5, 0x39, 0x35));
+  s.reveal(0);
 
   Panel* manager = cards(s.list())[0];
   EXPECT_EQ(manager->accent(), QColor(0x28, 0x35, 0x93));
@@ -246,8 +252,24 @@ TEST(StaffPage, FiringAndHiring) {
   ASSERT_NE(face_in(card), nullptr);
   EXPECT_EQ(qobject_cast<Button*>(face_in(card)->parentWidget()), nullptr);  // not tappable
 
+  // Firing asks first, and "취소" keeps the driver.
+  const std::string leaving = s.game->drivers.front().name;
   s.click(button(s.page(), QStringLiteral("해고")));
+  OverlayDialog* d = s.dialog();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->title_label()->text(), QStringLiteral("기사 해고"));
+  EXPECT_EQ(d->message_label()->text(),
+            qs(leaving) + QStringLiteral(" 기사님을 해고할까요?\n\n") + qs(leaving) +
+                QStringLiteral(" 기사님이 회사를 떠나요. 해고에 드는 돈은 없지만, 다시 데려올 수는 "
+                               "없어요."));
+  EXPECT_EQ(d->ok_button()->look(Button::normal).fill, QColor(0xe5, 0x39, 0x35));
+  s.click(d->cancel_button());
+  EXPECT_EQ(s.dialog(), nullptr);
+  EXPECT_EQ(s.game->drivers.size(), 1u);
+  s.click(button(s.page(), QStringLiteral("해고")));
+  s.click(s.dialog()->ok_button());
   EXPECT_TRUE(s.game->drivers.empty());
+  EXPECT_EQ(s.w->toast_label->text(), qs(leaving) + QStringLiteral(" 기사님 해고"));
   s.finish_talk();  // the driver's goodbye
   const QStringList after = outline(s.list());
   const qsizetype at = after.indexOf(QStringLiteral("운전기사 (0명)"));
@@ -258,15 +280,20 @@ TEST(StaffPage, FiringAndHiring) {
     int64_t money;
     bool enabled;
   };
+  // The fee is on the button; hiring acts at once and is told with it.
+  const QString hire = QStringLiteral("채용 ") + qs(fmt_money(fee));
   for (const Case c : {Case{fee - 1, false}, Case{fee, true}}) {
     s.game->money = c.money;
     s.rebuild();
-    EXPECT_EQ(button(s.page(), QStringLiteral("채용"))->isEnabled(), c.enabled) << c.money;
+    EXPECT_EQ(button(s.page(), hire)->isEnabled(), c.enabled) << c.money;
   }
-  s.click(button(s.page(), QStringLiteral("채용")));
+  s.click(button(s.page(), hire));
   ASSERT_EQ(s.game->drivers.size(), 1u);
   EXPECT_EQ(s.game->drivers.front().id, candidate.id);
   EXPECT_EQ(s.game->money, 0);
+  EXPECT_EQ(s.w->toast_label->text(), QStringLiteral("\u2212") + qs(fmt_money(fee)) +
+                                          QStringLiteral(" · ") + qs(candidate.name) +
+                                          QStringLiteral(" 기사님 채용"));
   s.frame();
   EXPECT_NE(label(s.page(), QStringLiteral("운전기사 (1명)")), nullptr);
 }
