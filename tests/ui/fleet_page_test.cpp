@@ -349,3 +349,53 @@ TEST(FleetPage, OnItsOwnEachBusKeepsItsCardInTheFleetsOrder) {
   fresh.show(std::make_unique<ui::FleetPage>(c.g, fresh.make));
   EXPECT_EQ(describe(list), describe(fresh.page->list()));
 }
+
+TEST(FleetPage, ALargeFleetShowsCompactRowsThatOpenToTheirCards) {
+  PageScreen s([](Company& c) {
+    for (int i = 0; i < 21; ++i) c.bus_with_driver(i == 1 ? "large" : "mid");
+    c.g.buses[0].driver_id = -1;
+    c.g.buses[1].condition = 30;
+  });
+  // States a saved company could not hold without their jobs, shown as they are.
+  s.game->buses[2].state = BusState::broken;
+  s.game->buses[3].state = BusState::move;
+  s.open("fleet");
+  // Its number and model, a chip of what keeps it from work or where it is,
+  // its condition, and its driver to choose.
+  struct Case {
+    const char* title;
+    const char* state;
+    const char* condition;
+    QColor condition_color;
+  };
+  const Case cases[] = {
+      {"1호차  중형버스", "기사 없음", "차량 상태 100%", QColor(0x45, 0x5a, 0x64)},
+      {"2호차  대형버스", "대기", "차량 상태 30%", QColor(0xc6, 0x28, 0x28)},
+      {"3호차  중형버스", "고장", "차량 상태 100%", QColor(0x45, 0x5a, 0x64)},
+      {"4호차  중형버스", "운행 중", "차량 상태 100%", QColor(0x45, 0x5a, 0x64)},
+  };
+  for (int i = 0; i < 4; ++i) {
+    const Case& c = cases[i];
+    Panel* row = bus_card(s, i);
+    ASSERT_NE(row, nullptr) << i;
+    EXPECT_NE(label(row, QString::fromUtf8(c.title)), nullptr) << i;
+    EXPECT_NE(label(row, QString::fromUtf8(c.state)), nullptr) << i;
+    ASSERT_NE(label(row, QString::fromUtf8(c.condition)), nullptr) << i;
+    EXPECT_EQ(label(row, QString::fromUtf8(c.condition))->color(), c.condition_color) << i;
+    EXPECT_EQ(button(row, QStringLiteral("매각")), nullptr) << i;
+  }
+  // The driver is chosen from the row itself.
+  OptionList* first = live<OptionList>(bus_card(s, 0)).front();
+  EXPECT_EQ(first->currentText(), QStringLiteral("없음"));
+  const int spare = s.game->buses[4].driver_id;
+  s.game->buses[4].driver_id = -1;
+  s.pick(first, 5);
+  EXPECT_EQ(s.game->buses[0].driver_id, spare);
+
+  // A tap opens the card, with the sale and the service; a tap closes it.
+  s.click(label(bus_card(s, 1), QStringLiteral("2호차  대형버스")));
+  EXPECT_NE(button(bus_card(s, 1), QStringLiteral("매각")), nullptr);
+  EXPECT_NE(button(bus_card(s, 1), QStringLiteral("정비 1,050,000원")), nullptr);
+  s.click(label(bus_card(s, 1), QStringLiteral("차량 상태 30%")));
+  EXPECT_EQ(button(bus_card(s, 1), QStringLiteral("매각")), nullptr);
+}

@@ -107,6 +107,7 @@ TEST(StaffPage, OpeningADistrictFromThePage) {
   EXPECT_EQ(s.dialog(), nullptr);
   EXPECT_EQ(s.game->unlocked, (std::vector<std::string>{"d1", "d2"}));
   EXPECT_EQ(s.game->money, money - 5'000'000);
+  EXPECT_EQ(s.w->toast_label->text(), QStringLiteral("\u22125,000,000원 · 푸른신도시 영업소 개설"));
   s.frame();
   EXPECT_NE(label(s.page(), QStringLiteral("영업 지역 (2/6)")), nullptr);
   EXPECT_NE(label(s.page(), QStringLiteral("푸른신도시\n영업 중")), nullptr);
@@ -397,4 +398,52 @@ TEST(StaffPage, AKeptPageShowsWhatAFreshBuildShows) {
   const auto [kept, fresh] = s.kept_and_fresh();
   EXPECT_EQ(kept, fresh);
   EXPECT_NE(kept, before);
+}
+
+TEST(StaffPage, TheChipsShowOneSectionAndALargeStaffIsCompact) {
+  PageScreen s([](Company& c) {
+    for (int i = 0; i < 22; ++i) c.driver();
+    c.g.drivers[0].fatigue = 80;
+    c.bus("mid").driver_id = c.g.drivers[1].id;
+    c.g.candidates.push_back(c.g._make_driver(2));
+  });
+  s.open("staff");
+  QWidget* bar = s.list()->row_widget(0);
+  QStringList chips;
+  for (Button* b : live<Button>(bar)) chips.push_back(b->text());
+  EXPECT_EQ(chips, (QStringList{"전체", "운전기사 22", "채용 후보 1", "영업 지역 1/6"}));
+
+  s.click(button(bar, QStringLiteral("운전기사 22")));
+  const QStringList drivers = outline(s.list());
+  EXPECT_EQ(drivers.mid(0, 3), (QStringList{"[row]", "운전기사 (22명)", "[card]"}));
+  EXPECT_EQ(drivers.size(), 2 + 22);
+  // A row each: name and stars, a chip of the weariness or the bus, the fatigue, a talk.
+  struct Case {
+    int index;
+    const char* chip;
+  };
+  for (const Case c : {Case{0, "지침!"}, Case{1, "1호차"}, Case{2, "배정 없음"}}) {
+    Panel* row = cards(s.list())[c.index];
+    EXPECT_NE(label(row, qs(s.game->drivers[static_cast<size_t>(c.index)].name) +
+                             QStringLiteral("  ") +
+                             ui::Makers::stars(s.game->drivers[static_cast<size_t>(c.index)].skill)),
+              nullptr);
+    EXPECT_NE(label(row, QString::fromUtf8(c.chip)), nullptr) << c.index;
+    EXPECT_NE(button(row, QStringLiteral("대화")), nullptr);
+    EXPECT_EQ(button(row, QStringLiteral("해고")), nullptr);
+  }
+  s.click(button(cards(s.list())[2], QStringLiteral("대화")));
+  ASSERT_EQ(s.said.size(), 1u);
+  s.finish_talk();
+  // Opened, a row is the driver's card, dismissal and all.
+  s.click(label_starting(cards(s.list())[2], QStringLiteral("피로도")));
+  EXPECT_NE(button(cards(s.list())[2], QStringLiteral("해고")), nullptr);
+
+  s.click(button(s.list()->row_widget(0), QStringLiteral("채용 후보 1")));
+  EXPECT_EQ(outline(s.list()), (QStringList{"[row]", "채용 후보 (매주 월요일 갱신)", "[card]"}));
+  s.click(button(s.list()->row_widget(0), QStringLiteral("영업 지역 1/6")));
+  EXPECT_EQ(outline(s.list()).mid(0, 3), (QStringList{"[row]", "영업 지역 (1/6)", "[card]"}));
+  EXPECT_EQ(outline(s.list()).size(), 2 + 6);
+  s.click(button(s.list()->row_widget(0), QStringLiteral("전체")));
+  EXPECT_EQ(outline(s.list()).value(1), QStringLiteral("[card]"));  // the manager first
 }

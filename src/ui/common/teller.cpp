@@ -1,7 +1,5 @@
 #include "common/teller.h"
 
-#include <cmath>
-
 #include "common/ui_text.h"
 #include "data.h"
 #include "game.h"
@@ -30,10 +28,14 @@ Teller::Teller(Game& game, std::function<void(const QString&)> toast)
     : game_(game), toast_(std::move(toast)) {}
 
 void Teller::money(const QString& what, const std::function<Outcome()>& op) const {
-  const int64_t before = game_.money;
+  const int64_t money = game_.money;
+  const double reputation = game_.reputation;
   if (!op()) return;
-  const int64_t moved = game_.money - before;
-  tell(moved == 0 ? what : signed_money(moved) + AND + what);
+  const int64_t moved = game_.money - money;
+  QString told = moved == 0 ? what : signed_money(moved) + AND + what;
+  if (trunc_whole(game_.reputation - reputation) != 0)
+    told += AND + signed_reputation(game_.reputation - reputation);
+  tell(told);
 }
 
 void Teller::done(const QString& what, const std::function<Outcome()>& op) const {

@@ -28,7 +28,7 @@ class Teller {
   Teller(Game& game, std::function<void(const QString&)> toast);
 
   // Runs `op`; when it was done, tells the money it moved, then `what`
-  // (`what` alone when it moved none).
+  // (`what` alone when it moved none), then the reputation it moved, if any.
   void money(const QString& what, const std::function<Outcome()>& op) const;
   // Runs `op`; when it was done, tells `what`.
   void done(const QString& what, const std::function<Outcome()>& op) const;
