@@ -185,6 +185,18 @@ void OptionList::paintEvent(QPaintEvent*) {
                 on ? C_SLATE : C_DISABLED);
 }
 
+void OptionList::changeEvent(QEvent* event) {
+  // A combo box hands a new font to its opened list at once, making that
+  // list if it was not yet made: the box's own font is the page's business,
+  // and the list takes its own when it first opens.
+  if (event->type() == QEvent::FontChange && !popup_made_) {
+    updateGeometry();
+    QWidget::changeEvent(event);
+    return;
+  }
+  QComboBox::changeEvent(event);
+}
+
 void OptionList::add(const QString& text, int id, bool enabled) {
   addItem(text, id);
   if (!enabled) {

@@ -159,7 +159,7 @@ void ContractsPage::add_records(std::vector<Row>& rows, bool offers,
 }
 
 void ContractsPage::build(std::vector<Row>& rows) {
-  needs_ = game_.contracts_attention();
+  if (!work_.unchanged(game_)) needs_ = game_.contracts_attention();
   most_seats_ = game_.max_seats();
   // Most pressing first: the contracts by their need, then the offers due.
   std::vector<int> needy_contracts, due_offers, all_offers, all_contracts;

@@ -15,6 +15,7 @@
 
 #include "common/schedule_texts.h"
 #include "common/teller.h"
+#include "common/work_print.h"
 #include "game.h"
 #include "pages/list_page.h"
 
@@ -85,6 +86,7 @@ class ContractsPage : public ListPage {
   Filter filter_ = everything;
   std::unordered_set<int> open_;  // records shown as cards in a compact list
   std::vector<Game::Attention> needs_;  // the contracts', as the last build found them
+  WorkPrint work_;                      // what they were found from
   int most_seats_ = 0;
 };
 

@@ -41,7 +41,7 @@ const Bus* FleetPage::bus_of(const Row& row) const {
 }
 
 void FleetPage::build(std::vector<Row>& rows) {
-  clashes_ = game_.fleet_first_clashes();
+  if (!work_.unchanged(game_)) clashes_ = game_.fleet_first_clashes();
   // Late in the evening the day's work is over: the card shows tomorrow's.
   schedule_day_ = game_.minute > 22 * 60 ? game_.day + 1 : game_.day;
   rows.push_back(row_of(fleet_header_));

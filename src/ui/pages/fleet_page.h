@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/teller.h"
+#include "common/work_print.h"
 #include "pages/list_page.h"
 #include "records.h"
 
@@ -60,6 +61,7 @@ class FleetPage : public ListPage {
   Label* shop_header_;
   std::unordered_set<int> open_;
   std::vector<std::optional<Clash>> clashes_;  // the buses', as the last build found them
+  WorkPrint work_;                             // what they were found from
   int schedule_day_ = 0;
 };
 
