@@ -398,4 +398,6 @@ TEST(FleetPage, ALargeFleetShowsCompactRowsThatOpenToTheirCards) {
   EXPECT_NE(button(bus_card(s, 1), QStringLiteral("정비 1,050,000원")), nullptr);
   s.click(label(bus_card(s, 1), QStringLiteral("차량 상태 30%")));
   EXPECT_EQ(button(bus_card(s, 1), QStringLiteral("매각")), nullptr);
+  const auto [kept, fresh] = s.kept_and_fresh();
+  EXPECT_EQ(kept, fresh);
 }

@@ -438,6 +438,8 @@ TEST(StaffPage, TheChipsShowOneSectionAndALargeStaffIsCompact) {
   // Opened, a row is the driver's card, dismissal and all.
   s.click(label_starting(cards(s.list())[2], QStringLiteral("피로도")));
   EXPECT_NE(button(cards(s.list())[2], QStringLiteral("해고")), nullptr);
+  s.click(label_starting(cards(s.list())[2], QStringLiteral("피로도")));
+  EXPECT_EQ(button(cards(s.list())[2], QStringLiteral("해고")), nullptr);
 
   s.click(button(s.list()->row_widget(0), QStringLiteral("채용 후보 1")));
   EXPECT_EQ(outline(s.list()), (QStringList{"[row]", "채용 후보 (매주 월요일 갱신)", "[card]"}));
