@@ -21,9 +21,11 @@
 #include "basic/option_list.h"
 #include "basic/overlay_dialog.h"
 #include "big_company.h"
+#include "dialogs/confirmations.h"
 #include "dialogs/district_dialog.h"
 #include "dialogue/dialogue_box.h"
 #include "fit_check.h"
+#include "pages/contract_cards.h"
 #include "pages/contracts_page.h"
 #include "pages/fleet_page.h"
 #include "pages/staff_page.h"
@@ -269,6 +271,71 @@ TEST_P(ScreenFit, EveryPageAndDialogFits) {
   }
   s.w->_show_ledger();
   check_dialog(s, "the ledger of sixty days");
+}
+
+// What the list pages add: each view the chips choose, a compact row opened
+// to its card, a bus list opened with what each bus would make of the
+// contract, the preview of a big fleet, every question before what cannot
+// be undone, and what the pages tell after an operation.
+TEST_P(ScreenFit, TheListPagesViewsAndQuestionsFit) {
+  const Case& c = GetParam();
+  Screen s(c.company, c.size.window);
+  nw::Game& g = *s.game;
+  for (int guard = 0; guard < 200 && s.w->dialog->is_showing(); ++guard) {
+    s.w->step_frame(10.0);
+    s.tap_talk();
+  }
+  s.w->step_frame(0.5);
+  s.w->_set_speed(0);
+
+  s.show("contracts");
+  nw::ui::ContractsPage* contracts = s.w->contracts_page();
+  if (g.contracts.empty()) g.accept_offer(g.offers.front().id);
+  using Filter = nw::ui::ContractsPage::Filter;
+  for (const Filter f : {Filter::needs_player, Filter::running, Filter::offered, Filter::everything}) {
+    contracts->set_filter(f);
+    s.settle();
+    expect_fits(fit_faults(s.w.get()), "the contracts page's view " + std::to_string(f));
+  }
+  contracts->set_filter(Filter::running);
+  contracts->toggle(nw::ui::CONTRACT_ROW, g.contracts.front().id);
+  s.settle();
+  expect_fits(fit_faults(s.w.get()), "a contract's row opened");
+  check_opened_list(s, first_list(contracts), "a contract's bus list, each bus noted");
+  nw::ui::OptionList* buses = first_list(contracts);
+  buses->pick(std::min(1, buses->count() - 1));
+  s.settle();
+  expect_fits(fit_faults(s.w.get()), "the bus told");
+  s.w->step_frame(10.0);
+  contracts->set_filter(Filter::everything);
+  s.w->contracts_page()->_show_offer_schedule(g.offers.front().id);
+  check_dialog(s, "the schedule preview");
+  nw::ui::ask_accept_unseated(s.w.get(), g, g.offers.front().id, nullptr);
+  check_dialog(s, "the question before an offer no bus can seat");
+
+  s.show("fleet");
+  nw::ui::FleetPage* fleet = s.w->fleet_page();
+  fleet->toggle(g.buses.front().id);
+  s.settle();
+  expect_fits(fit_faults(s.w.get()), "a bus's row opened");
+  nw::ui::ask_sell(s.w.get(), g, g.buses.front().id, nullptr);
+  check_dialog(s, "the question before a sale");
+  fleet->buy("large");
+  s.settle();
+  expect_fits(fit_faults(s.w.get()), "a purchase told");
+  s.w->step_frame(10.0);
+
+  s.show("staff");
+  nw::ui::StaffPage* staff = s.w->staff_page();
+  using Section = nw::ui::StaffPage::Section;
+  for (const Section sec : {Section::drivers, Section::hiring, Section::districts,
+                            Section::everything}) {
+    staff->set_section(sec);
+    s.settle();
+    expect_fits(fit_faults(s.w.get()), "the staff page's section " + std::to_string(sec));
+  }
+  nw::ui::ask_fire(s.w.get(), g, g.drivers.front().id, nullptr);
+  check_dialog(s, "the question before a dismissal");
 }
 
 std::vector<Case> all_cases() {
