@@ -36,7 +36,8 @@ TEST(ContractsPage, AcceptingAnOfferThroughItsCard) {
 
   s.click(button(s.page(), QStringLiteral("계약하기")));
   ASSERT_EQ(s.game->contracts.size(), 1u);
-  EXPECT_EQ(s.w->toast_label->text(), QStringLiteral("계약 체결 · ") + qs(client));
+  // The page's word waits for the talk: under it, it would fade unread.
+  EXPECT_FALSE(s.w->toast_label->isVisible());
   EXPECT_EQ(s.w->hud_rep->text(), QStringLiteral("평판 50 · 버스 1 · 계약 1"));
   // The page follows in the next frame, not in the middle of the tap.
   EXPECT_NE(button(s.page(), QStringLiteral("계약하기")), nullptr);
@@ -58,6 +59,9 @@ TEST(ContractsPage, AcceptingAnOfferThroughItsCard) {
   EXPECT_EQ(s.w->dialog->queue()[1].text, s.said[0][2].text);
   s.frame(5.0);
   EXPECT_EQ(s.w->dialog->shown_text(), qs(s.said[0][0].text));
+  s.finish_talk();
+  EXPECT_TRUE(s.w->toast_label->isVisible());
+  EXPECT_EQ(s.w->toast_label->text(), QStringLiteral("계약 체결 · ") + qs(client));
 }
 
 TEST(ContractsPage, TheAcceptButtonFollowsTheReputation) {
@@ -88,6 +92,7 @@ TEST(ContractsPage, TheAcceptButtonFollowsTheReputation) {
     EXPECT_EQ(s.game->contracts.size(), c.enabled ? 1u : 0u) << c.rep;
   }
   // Nothing refused: what the screen tells is the page's word on the contract.
+  s.finish_talk();
   EXPECT_EQ(s.w->toast_label->text(),
             QStringLiteral("계약 체결 · ") + qs(s.game->contracts.front().client.name));
 }
@@ -736,6 +741,7 @@ TEST(ContractsPage, AnOfferNoBusCanSeatAsksFirst) {
   ASSERT_EQ(s.game->contracts.size(), 1u);
   EXPECT_EQ(s.game->contracts.front().bus_id, -1);
   ASSERT_EQ(s.said.size(), 1u);  // the client and the manager speak first
+  s.finish_talk();
   EXPECT_EQ(s.w->toast_label->text(), QStringLiteral("계약 체결 · ") + client);
 }
 

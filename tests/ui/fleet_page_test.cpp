@@ -264,6 +264,7 @@ TEST(FleetPage, APurchaseNeedsThePrice) {
   EXPECT_EQ(s.game->money, 0);
   // At once, with the manager's word first and the price told after it.
   ASSERT_EQ(s.said.size(), 1u);
+  s.finish_talk();
   EXPECT_EQ(s.w->toast_label->text(), QStringLiteral("\u221214,000,000원 · 중형버스 구매"));
   s.frame();
   EXPECT_EQ(outline(s.list()).mid(0, 4),

@@ -107,6 +107,7 @@ TEST(StaffPage, OpeningADistrictFromThePage) {
   EXPECT_EQ(s.dialog(), nullptr);
   EXPECT_EQ(s.game->unlocked, (std::vector<std::string>{"d1", "d2"}));
   EXPECT_EQ(s.game->money, money - 5'000'000);
+  s.finish_talk();  // the manager's word on the new office first
   EXPECT_EQ(s.w->toast_label->text(), QStringLiteral("\u22125,000,000원 · 푸른신도시 영업소 개설"));
   s.frame();
   EXPECT_NE(label(s.page(), QStringLiteral("영업 지역 (2/6)")), nullptr);
@@ -270,8 +271,8 @@ TEST(StaffPage, FiringAndHiring) {
   s.click(button(s.page(), QStringLiteral("해고")));
   s.click(s.dialog()->ok_button());
   EXPECT_TRUE(s.game->drivers.empty());
+  s.finish_talk();  // the driver's goodbye, then the page's word
   EXPECT_EQ(s.w->toast_label->text(), qs(leaving) + QStringLiteral(" 기사님 해고"));
-  s.finish_talk();  // the driver's goodbye
   const QStringList after = outline(s.list());
   const qsizetype at = after.indexOf(QStringLiteral("운전기사 (0명)"));
   ASSERT_GE(at, 0);
@@ -292,6 +293,7 @@ TEST(StaffPage, FiringAndHiring) {
   ASSERT_EQ(s.game->drivers.size(), 1u);
   EXPECT_EQ(s.game->drivers.front().id, candidate.id);
   EXPECT_EQ(s.game->money, 0);
+  s.finish_talk();
   EXPECT_EQ(s.w->toast_label->text(), QStringLiteral("\u2212") + qs(fmt_money(fee)) +
                                           QStringLiteral(" · ") + qs(candidate.name) +
                                           QStringLiteral(" 기사님 채용"));

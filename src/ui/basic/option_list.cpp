@@ -87,8 +87,11 @@ class ItemDelegate : public QStyledItemDelegate {
       p->setFont(small);
       const QColor ink = index.data(NOTE_COLOR_ROLE).value<QColor>();
       p->setPen(enabled ? ink : C_DISABLED);
+      // A note longer than the row ends in "…" rather than in half a letter.
+      const QString shown =
+          QFontMetricsF(small).elidedText(note, Qt::ElideRight, text.width());
       p->drawText(QRectF(text.left(), top + top_h, text.width(), block - top_h),
-                  Qt::AlignVCenter | Qt::AlignLeft, note);
+                  Qt::AlignVCenter | Qt::AlignLeft, shown);
     }
     p->restore();
   }
@@ -304,6 +307,9 @@ void OptionList::fit_popup() {
   // (on a desktop too), as high as it may be, never past its edges.
   const QRect room(window()->mapToGlobal(QPoint(0, 0)), window()->size());
   QRect g = panel->geometry();
+  // As wide as its widest item (notes included), where the window has room.
+  const int frame = g.width() - view()->viewport()->width();
+  g.setWidth(std::max(g.width(), view()->sizeHintForColumn(0) + frame));
   g.setWidth(std::min(g.width(), room.width()));
   g.setHeight(std::min(g.height(), room.height()));
   g.moveLeft(std::clamp(g.left(), room.left(), room.right() + 1 - g.width()));

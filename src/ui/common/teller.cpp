@@ -1,7 +1,11 @@
 #include "common/teller.h"
 
+#include <QEvent>
+#include <QWidget>
+
 #include "common/ui_text.h"
 #include "data.h"
+#include "dialogue/dialogue_box.h"
 #include "game.h"
 
 namespace nw::ui {
@@ -10,6 +14,28 @@ namespace {
 
 const QString MINUS = QStringLiteral("\u2212");
 const QString AND = QStringLiteral(" · ");
+
+// Runs `act` once, when `box` hides: the talk's last line has been read.
+class AfterTalk : public QObject {
+ public:
+  AfterTalk(QWidget* box, QObject* owner, std::function<void()> act)
+      : QObject(owner), act_(std::move(act)) {
+    box->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Hide && act_) {
+      std::function<void()> act = std::move(act_);
+      act_ = nullptr;
+      deleteLater();
+      act();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> act_;
+};
 
 }  // namespace
 
@@ -24,8 +50,8 @@ QString signed_reputation(double change) {
          QString::number(whole < 0 ? -whole : whole);
 }
 
-Teller::Teller(Game& game, std::function<void(const QString&)> toast)
-    : game_(game), toast_(std::move(toast)) {}
+Teller::Teller(QWidget* host, Game& game, std::function<void(const QString&)> toast)
+    : host_(host), game_(game), toast_(std::move(toast)) {}
 
 void Teller::money(const QString& what, const std::function<Outcome()>& op) const {
   const int64_t money = game_.money;
@@ -43,6 +69,16 @@ void Teller::done(const QString& what, const std::function<Outcome()>& op) const
 }
 
 void Teller::tell(const QString& text) const {
+  if (game_.dialog_open) {
+    if (auto* box = host_->window()->findChild<DialogueBox*>()) {
+      new AfterTalk(box, host_, [*this, text] { show(text); });
+      return;
+    }
+  }
+  show(text);
+}
+
+void Teller::show(const QString& text) const {
   if (toast_)
     toast_(text);
   else

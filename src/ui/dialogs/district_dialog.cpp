@@ -26,8 +26,8 @@ OverlayDialog* ask_unlock(QWidget* host, Game& game, const QString& district,
              "영업소로 돌아와요.",
              d->name, terms.toStdString()),
         QStringLiteral("영업소 개설"), QStringLiteral("취소"),
-        [&game, key, what, toast] {
-          Teller(game, toast).money(what, [&] { return game.unlock_district(key); });
+        [host, &game, key, what, toast] {
+          Teller(host, game, toast).money(what, [&] { return game.unlock_district(key); });
         },
         QSizeF(640, 320));
   }

@@ -62,7 +62,7 @@ ContractsPage::ContractsPage(Game& game, const Makers& make,
     : ListPage(make, parent),
       contracts_box(list()),
       game_(game),
-      tell_(game, std::move(toast)),
+      tell_(this, game, std::move(toast)),
       chips_(keep(new ChipBar(make.theme, 20, 8))),
       offers_header_(keep(make.header(QStringLiteral("새 계약 제안")))),
       no_offers_(

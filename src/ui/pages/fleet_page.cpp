@@ -18,7 +18,7 @@ FleetPage::FleetPage(Game& game, const Makers& make, std::function<void(const QS
     : ListPage(make, parent),
       fleet_box(list()),
       game_(game),
-      tell_(game, std::move(toast)),
+      tell_(this, game, std::move(toast)),
       fleet_header_(keep(make.header(QStringLiteral("보유 차량")))),
       fleet_earned_(keep(make.label(QString(), 22, C_SLATE))),
       shop_header_(keep(make.header(QStringLiteral("중고 버스 구매")))) {}

@@ -40,7 +40,7 @@ StaffPage::StaffPage(Game& game, const Makers& make, std::function<void(const QS
     : ListPage(make, parent),
       staff_box(list()),
       game_(game),
-      tell_(game, toast),
+      tell_(this, game, toast),
       toast_(std::move(toast)),
       chips_(keep(new ChipBar(make.theme, 20, 8))),
       manager_(keep(new ManagerCard(make, game))),
