@@ -94,7 +94,8 @@ TEST(OptionList, ANoteUnderAnItemAndItemsMadeAsItOpens) {
   QWidget window;
   auto* list = new QVBoxLayout(&window);
   auto* options = new OptionList(theme);
-  list->addWidget(options);
+  list->addWidget(options, 0, Qt::AlignLeft);
+  options->setFixedWidth(220);
   list->addStretch(1);
   window.resize(400, 600);
   window.show();
@@ -120,6 +121,9 @@ TEST(OptionList, ANoteUnderAnItemAndItemsMadeAsItOpens) {
   EXPECT_EQ(options->item_note(0), QString());
   EXPECT_EQ(options->item_note(2), QStringLiteral("겹침 · 김민수 출퇴근 (3일 07:30→07:50)"));
 
+  // The opened list is as wide as its widest item, the box being narrower.
+  EXPECT_GE(options->view()->window()->width(), options->view()->sizeHintForColumn(0));
+  EXPECT_GT(options->view()->window()->width(), options->width());
   // A row with a note is taller by the note's line, and paints it in its colour.
   QAbstractItemView* view = options->view();
   const QRect plain = view->visualRect(view->model()->index(0, 0));
