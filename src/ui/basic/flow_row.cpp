@@ -5,31 +5,7 @@
 
 namespace nw::ui {
 
-FlowRow::FlowRow(QWidget* parent) : QLayout(parent) {}
-
-FlowRow::~FlowRow() {
-  while (QLayoutItem* item = takeAt(0)) delete item;
-}
-
-void FlowRow::addItem(QLayoutItem* item) {
-  items_.push_back(item);
-  invalidate();
-}
-
-int FlowRow::count() const {
-  return static_cast<int>(items_.size());
-}
-
-QLayoutItem* FlowRow::itemAt(int index) const {
-  return index >= 0 && index < items_.size() ? items_[index] : nullptr;
-}
-
-QLayoutItem* FlowRow::takeAt(int index) {
-  if (index < 0 || index >= items_.size()) return nullptr;
-  QLayoutItem* item = items_.takeAt(index);
-  invalidate();
-  return item;
-}
+FlowRow::FlowRow(QWidget* parent) : ItemListLayout(parent) {}
 
 QSize FlowRow::sizeHint() const {
   // All on one line.

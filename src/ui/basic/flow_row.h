@@ -1,22 +1,16 @@
 #pragma once
 
-#include <QLayout>
-#include <QList>
+#include "basic/item_list_layout.h"
 
 namespace nw::ui {
 
 // Lays out its items left to right at their own widths and goes on in a new
 // line below where the next one no longer fits, as words of a text do. An
 // item wider than the whole row gets a line of its own, at the row's width.
-class FlowRow : public QLayout {
+class FlowRow : public ItemListLayout {
  public:
   explicit FlowRow(QWidget* parent = nullptr);
-  ~FlowRow() override;
 
-  void addItem(QLayoutItem* item) override;
-  int count() const override;
-  QLayoutItem* itemAt(int index) const override;
-  QLayoutItem* takeAt(int index) override;
   QSize sizeHint() const override;
   QSize minimumSize() const override;
   bool hasHeightForWidth() const override { return true; }
@@ -28,7 +22,6 @@ class FlowRow : public QLayout {
   // Places the items in `r` (when `apply`) and returns the height they take.
   int arrange(const QRect& r, bool apply) const;
 
-  QList<QLayoutItem*> items_;
 };
 
 }  // namespace nw::ui

@@ -116,15 +116,12 @@ void show_accept(Button* accept, const Game& game, const Contract& o) {
   accept->setEnabled(can_accept);
 }
 
-// The first line of a compact row: the type's tag, the client, the state.
-void headline(const Makers& make, QVBoxLayout* into, Label* type, Label*& client, Label*& state) {
-  QHBoxLayout* top = make.row(8);
-  into->addLayout(top);
-  top->addWidget(type, 0, Qt::AlignVCenter);
-  client = make.wrap(QString(), 22, C_TEXT);
-  top->addWidget(client, 1, Qt::AlignVCenter);
-  state = make.tag(QString(), Qt::transparent);
-  top->addWidget(state, 0, Qt::AlignVCenter);
+// A record's card in its type's colour, with a tag of its type.
+void show_type_on(CardPanel* card, Label* tag, const Contract& c) {
+  const ContractType& type = contract_type(c.type);
+  const QColor tint = catalogue_color(type.color);
+  card->set_card_accent(tint);
+  show_tag(tag, qs(type.name), tint);
 }
 
 }  // namespace
@@ -154,10 +151,7 @@ RecordCard::RecordCard(const Makers& make, ContractsPage& page, Game& game, cons
       type_(make.tag(QString(), Qt::transparent)) {}
 
 void RecordCard::show_type(const Contract& c) {
-  const ContractType& type = contract_type(c.type);
-  const QColor tint = catalogue_color(type.color);
-  set_card_accent(tint);
-  show_tag(type_, qs(type.name), tint);
+  show_type_on(this, type_, c);
 }
 
 OfferCard::OfferCard(const Makers& make, ContractsPage& page, Game& game, const Contract& offer)
@@ -259,48 +253,47 @@ void ContractCard::show_contract(const Contract& c) {
   set_shown(no_bus_, c.bus_id < 0);
 }
 
+RecordRow::RecordRow(const Makers& make, ContractsPage& page, Game& game, const Contract& c)
+    : CompactRow(make, catalogue_color(contract_type(c.type).color), 21, C_GOOD, true),
+      page_(page),
+      game_(game),
+      id_(c.id),
+      type_(make.tag(QString(), Qt::transparent)) {
+  top_->insertWidget(0, type_, 0, Qt::AlignVCenter);
+}
+
+void RecordRow::show_record(const Contract& c, const QString& state, const QColor& color,
+                            const QString& pay) {
+  show_type_on(this, type_, c);
+  show_line(qs(c.client.name), state, color, pay);
+}
+
 OfferRow::OfferRow(const Makers& make, ContractsPage& page, Game& game, const Contract& offer)
-    : RecordCard(make, page, game, offer) {
-  headline(make, list(), type_, client_, state_);
-  QHBoxLayout* bottom = make.row(10);
-  list()->addLayout(bottom);
-  pay_ = make.label(QString(), 21, C_GOOD, true);
-  bottom->addWidget(pay_, 1, Qt::AlignVCenter);
+    : RecordRow(make, page, game, offer) {
   accept_ = make.button(
       QString(), [this] { page_.accept(id_); }, 20);
-  bottom->addWidget(accept_, 0, Qt::AlignVCenter);
+  add_action(accept_, false);
   connect(this, &CardPanel::tapped, this, [this] { page_.toggle(OFFER_ROW, id_); });
 }
 
 void OfferRow::show_offer(const Contract& o) {
-  show_type(o);
-  client_->setText(qs(o.client.name));
   const State st = offer_state(o, page_.offer_need(o));
-  show_tag(state_, st.text, st.color);
-  pay_->setText(text("1회 %s · %d명", fmt_money(o.pay), o.pax));
+  show_record(o, st.text, st.color, text("1회 %s · %d명", fmt_money(o.pay), o.pax));
   show_accept(accept_, game_, o);
 }
 
 ContractRow::ContractRow(const Makers& make, ContractsPage& page, Game& game, const Contract& c)
-    : RecordCard(make, page, game, c) {
-  headline(make, list(), type_, client_, state_);
-  QHBoxLayout* bottom = make.row(10);
-  list()->addLayout(bottom);
-  pay_ = make.label(QString(), 21, C_GOOD, true);
-  bottom->addWidget(pay_, 0, Qt::AlignVCenter);
+    : RecordRow(make, page, game, c) {
   buses_ = make.options();
   connect(buses_, &OptionList::picked, this, [this](int bus_id) { page_.assign(id_, bus_id); });
   fill_as_it_opens(buses_, game, c.id);
-  bottom->addWidget(buses_, 1);
+  add_action(buses_, true);
   connect(this, &CardPanel::tapped, this, [this] { page_.toggle(CONTRACT_ROW, id_); });
 }
 
 void ContractRow::show_contract(const Contract& c) {
-  show_type(c);
-  client_->setText(qs(c.client.name));
   const State st = contract_state(c, page_.contract_need(c));
-  show_tag(state_, st.text, st.color);
-  pay_->setText(text("1회 %s", fmt_money(c.pay)));
+  show_record(c, st.text, st.color, text("1회 %s", fmt_money(c.pay)));
   show_bus_choice(buses_, game_, c);
 }
 

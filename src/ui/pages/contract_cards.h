@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "basic/card_panel.h"
+#include "common/compact_row.h"
 #include "game.h"
 
 namespace nw::ui {
@@ -71,31 +72,39 @@ class ContractCard : public RecordCard {
   Label* no_bus_;
 };
 
-// An offer in a long list: type, client, a chip of its state, the pay of a
-// run, and the answer that matters, "계약하기".
-class OfferRow : public RecordCard {
+// A record in a long list: its type and client, a chip of its state, the
+// pay of a run, and its main action.
+class RecordRow : public CompactRow {
+ protected:
+  RecordRow(const Makers& make, ContractsPage& page, Game& game, const Contract& c);
+  void show_record(const Contract& c, const QString& state, const QColor& color,
+                   const QString& pay);
+
+  ContractsPage& page_;
+  Game& game_;
+  const int id_;
+
+ private:
+  Label* type_;
+};
+
+// An offer in a long list; its action is "계약하기".
+class OfferRow : public RecordRow {
  public:
   OfferRow(const Makers& make, ContractsPage& page, Game& game, const Contract& offer);
   void show_offer(const Contract& o);
 
  private:
-  Label* client_;
-  Label* state_;
-  Label* pay_;
   Button* accept_;
 };
 
-// A contract in a long list: type, client, a chip of its state, the pay of a
-// run, and its bus.
-class ContractRow : public RecordCard {
+// A contract in a long list; its action is its bus.
+class ContractRow : public RecordRow {
  public:
   ContractRow(const Makers& make, ContractsPage& page, Game& game, const Contract& c);
   void show_contract(const Contract& c);
 
  private:
-  Label* client_;
-  Label* state_;
-  Label* pay_;
   OptionList* buses_;
 };
 

@@ -209,10 +209,7 @@ void ContractsPage::build(std::vector<Row>& rows) {
 }
 
 QWidget* ContractsPage::make_card(const Row& row) {
-  const Contract* found = record_of(row);
-  Contract gone;  // a record that went since the build: shown by none
-  gone.id = row.id;
-  const Contract& c = found ? *found : gone;
+  const Contract c = record_or_gone(record_of(row), row.id);
   switch (row.kind) {
     case OFFER_CARD: return new OfferCard(make_, *this, game_, c);
     case OFFER_ROW: return new OfferRow(make_, *this, game_, c);

@@ -174,36 +174,25 @@ void BusCard::show_bus(const Bus& b, int schedule_day) {
 }
 
 BusRow::BusRow(const Makers& make, FleetPage& page, Game& game, const Bus& bus)
-    : CardPanel(make.theme, catalogue_color(bus_model(bus.model).color)),
+    : CompactRow(make, catalogue_color(bus_model(bus.model).color), 20, C_WRAP, false),
       page_(page),
       game_(game),
       id_(bus.id) {
-  QHBoxLayout* top = make.row(10);
-  list()->addLayout(top);
-  title_ = make.label(QString(), 22, C_TEXT, true);
-  top->addWidget(title_, 1, Qt::AlignVCenter);
-  state_ = make.tag(QString(), Qt::transparent);
-  top->addWidget(state_, 0, Qt::AlignVCenter);
-  QHBoxLayout* bottom = make.row(10);
-  list()->addLayout(bottom);
-  condition_ = make.label(QString(), 20);
-  bottom->addWidget(condition_, 0, Qt::AlignVCenter);
   drivers_ = make.options();
   connect(drivers_, &OptionList::picked, this,
           [this](int driver_id) { page_.assign_driver(id_, driver_id); });
   fill_as_it_opens(drivers_, game, id_);
-  bottom->addWidget(drivers_, 1);
+  add_action(drivers_, true);
   connect(this, &CardPanel::tapped, this, [this] { page_.toggle(id_); });
 }
 
 void BusRow::show_bus(const Bus& b) {
   const BusModel& model = bus_model(b.model);
   set_card_accent(catalogue_color(model.color));
-  title_->setText(text("%s  %s", game_.bus_label(b), model.name));
   const State st = bus_state(b, page_.clash_of(b).has_value());
-  show_tag(state_, st.text, st.color);
-  condition_->setText(text("차량 상태 %d%%", trunc_whole(b.condition)));
-  condition_->set_color(b.condition < 35 ? C_WARN : C_WRAP);
+  show_line(text("%s  %s", game_.bus_label(b), model.name), st.text, st.color,
+            text("차량 상태 %d%%", trunc_whole(b.condition)));
+  figure_->set_color(b.condition < 35 ? C_WARN : C_WRAP);
   show_driver_choice(drivers_, game_, b);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "basic/card_panel.h"
+#include "common/compact_row.h"
 #include "records.h"
 
 namespace nw {
@@ -49,7 +50,7 @@ class BusCard : public CardPanel {
 
 // A bus in a large fleet: its label, a chip of its state, its condition and
 // its driver.
-class BusRow : public CardPanel {
+class BusRow : public CompactRow {
  public:
   BusRow(const Makers& make, FleetPage& page, Game& game, const Bus& bus);
   void show_bus(const Bus& b);
@@ -58,9 +59,6 @@ class BusRow : public CardPanel {
   FleetPage& page_;
   Game& game_;
   const int id_;
-  Label* title_;
-  Label* state_;
-  Label* condition_;
   OptionList* drivers_;
 };
 

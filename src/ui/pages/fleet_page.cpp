@@ -62,10 +62,7 @@ void FleetPage::build(std::vector<Row>& rows) {
 
 QWidget* FleetPage::make_card(const Row& row) {
   if (row.kind == MODEL_CARD) return new ModelCard(make_, *this, game_, BUS_MODELS[static_cast<size_t>(row.at)]);
-  const Bus* found = bus_of(row);
-  Bus gone;  // a bus sold since the build: shown by none
-  gone.id = row.id;
-  const Bus& b = found ? *found : gone;
+  const Bus b = record_or_gone(bus_of(row), row.id);
   if (row.kind == BUS_ROW) return new BusRow(make_, *this, game_, b);
   return new BusCard(make_, *this, game_, b);
 }

@@ -63,6 +63,15 @@ class ListPage : public QWidget, protected VirtualColumn::Source {
   }
   // The row that shows a kept widget: across the page unless `cell`.
   Row row_of(const QWidget* kept, bool cell = false) const;
+  // The record a row names, or, for one gone since the build that made the
+  // row, an empty record of its id, whose card lasts until the next build.
+  template <class Record>
+  static Record record_or_gone(const Record* found, int id) {
+    if (found) return *found;
+    Record gone;
+    gone.id = id;
+    return gone;
+  }
 
   void resizeEvent(QResizeEvent* event) override;
 

@@ -126,36 +126,23 @@ void DriverCard::show_driver(const Driver& d) {
 }
 
 DriverRow::DriverRow(const Makers& make, StaffPage& page, Game& game, const Driver& d)
-    : CardPanel(make.theme, Qt::transparent), game_(game) {
-  QHBoxLayout* top = make.row(10);
-  list()->addLayout(top);
-  name_ = make.label(QString(), 22, C_TEXT, true);
-  top->addWidget(name_, 1, Qt::AlignVCenter);
-  state_ = make.tag(QString(), Qt::transparent);
-  top->addWidget(state_, 0, Qt::AlignVCenter);
-  QHBoxLayout* bottom = make.row(10);
-  list()->addLayout(bottom);
-  fatigue_ = make.label(QString(), 20);
-  bottom->addWidget(fatigue_, 1, Qt::AlignVCenter);
+    : CompactRow(make, Qt::transparent, 20, C_WRAP, false), game_(game) {
   const int id = d.id;
-  bottom->addWidget(make.button(
-                        QStringLiteral("대화"), [&game, id] { game.driver_talk(id); }, 20),
-                    0, Qt::AlignVCenter);
+  add_action(make.button(
+                 QStringLiteral("대화"), [&game, id] { game.driver_talk(id); }, 20),
+             false);
   connect(this, &CardPanel::tapped, this, [&page, id] { page.toggle(id); });
 }
 
 void DriverRow::show_driver(const Driver& d) {
   const bool tired = game_.is_tired(d);
-  name_->setText(name_and_stars(d));
   const Bus* bus = game_.bus_of_driver(d.id);
-  if (tired)
-    show_tag(state_, QStringLiteral("지침!"), C_WARN);
-  else if (bus)
-    show_tag(state_, qs(game_.bus_label(*bus)), C_SLATE);
-  else
-    show_tag(state_, QStringLiteral("배정 없음"), IDLE_DRIVER);
-  fatigue_->setText(fatigue_text(game_, d));
-  fatigue_->set_color(tired ? C_WARN : C_WRAP);
+  const QString state = tired ? QStringLiteral("지침!")
+                        : bus ? qs(game_.bus_label(*bus))
+                              : QStringLiteral("배정 없음");
+  show_line(name_and_stars(d), state, tired ? C_WARN : bus ? C_SLATE : IDLE_DRIVER,
+            fatigue_text(game_, d));
+  figure_->set_color(tired ? C_WARN : C_WRAP);
 }
 
 CandidateCard::CandidateCard(const Makers& make, StaffPage& page, Game& game, const Driver& d)

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "basic/card_panel.h"
+#include "common/compact_row.h"
 #include "records.h"
 
 namespace nw {
@@ -81,16 +82,13 @@ class DriverCard : public PersonCard {
 
 // A driver in a large staff: name and stars, a chip of the bus or the
 // weariness, the fatigue, and a talk.
-class DriverRow : public CardPanel {
+class DriverRow : public CompactRow {
  public:
   DriverRow(const Makers& make, StaffPage& page, Game& game, const Driver& d);
   void show_driver(const Driver& d);
 
  private:
   Game& game_;
-  Label* name_;
-  Label* state_;
-  Label* fatigue_;
 };
 
 // A candidate for hire: face, pay and fee, and the hiring at its fee.

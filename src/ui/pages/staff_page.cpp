@@ -130,11 +130,9 @@ void StaffPage::build(std::vector<Row>& rows) {
 QWidget* StaffPage::make_card(const Row& row) {
   if (row.kind == DISTRICT_CARD)
     return new DistrictCard(make_, *this, game_, DISTRICTS[static_cast<size_t>(row.at)]);
-  const Driver* found = find_person(row.kind == CANDIDATE_CARD ? game_.candidates : game_.drivers,
-                                    row.at, row.id);
-  Driver gone;  // a person who left since the build: shown by none
-  gone.id = row.id;
-  const Driver& d = found ? *found : gone;
+  const Driver d = record_or_gone(
+      find_person(row.kind == CANDIDATE_CARD ? game_.candidates : game_.drivers, row.at, row.id),
+      row.id);
   switch (row.kind) {
     case DRIVER_CARD: return new DriverCard(make_, *this, game_, d);
     case DRIVER_ROW: return new DriverRow(make_, *this, game_, d);
