@@ -34,6 +34,7 @@ screenshots: build
 
 bench: build
 	build/bin/nuriwheel-bench-core --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	build/bin/nuriwheel-bench-saving --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	build/bin/nuriwheel-bench-ui --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	build/bin/nuriwheel-bench-map --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	build/bin/nuriwheel-bench-process build/bin/nuriwheel-first-frame build/bin/bare-first-frame \

@@ -22,6 +22,7 @@
 #include "big_company.h"
 #include "launch.h"
 #include "shell/main_screen.h"
+#include "shell/status_bar.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
   int app_argc = 1;
   return nw::app::run_game(app_argc, argv, [out, button](QWidget& w) {
     w.resize(1080, 1920);
-    if (auto* screen = dynamic_cast<nw::ui::MainScreen*>(&w)) screen->_set_speed(button);
+    if (auto* screen = dynamic_cast<nw::ui::MainScreen*>(&w)) screen->status_bar->pick_speed(button);
     auto start = std::make_shared<double>();
     QTimer::singleShot(SETTLE_MS, &w, [start] { *start = cpu_seconds(); });
     QTimer::singleShot(SETTLE_MS + MEASURE_MS, &w, [start, out, &w] {

@@ -1,6 +1,6 @@
 // What the city map costs in a frame for the grown company at a phone's full
 // size: a frame with the camera still, frames while it pans and while it
-// zooms, and a scripted five seconds of a player panning and pinching the map
+// zooms, the frame drawn sharp once a pinch ends, and a scripted five seconds of a player panning and pinching the map
 // with their fingers, timed frame by frame, on the map alone and on the whole
 // main screen. Then the memory the map keeps.
 #include <benchmark/benchmark.h>
@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QPointingDevice>
 #include <QTest>
+#include <QTouchEvent>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -64,9 +66,10 @@ void paint(benchmark::State& state, Move move) {
   MapCamera cam = fitted(*g);
   nw::ui::MapLayers layers;
   QImage image(1080, 1920, QImage::Format_ARGB32_Premultiplied);
+  const nw::ui::NamePlan names = nw::ui::NameLayout(cam).plan(*g, -1);
   const auto frame = [&](bool moving) {
     QPainter p(&image);
-    layers.paint(p, *g, cam, -1, moving);
+    layers.paint(p, *g, cam, -1, names, moving);
   };
   // The first frame of a view keeps nothing; the second keeps its picture.
   frame(false);
@@ -105,10 +108,52 @@ void BM_MapPaintWhilePinching(benchmark::State& state) {
 }
 BENCHMARK(BM_MapPaintWhilePinching)->Unit(benchmark::kMillisecond);
 
+// The frame where the fingers lift after a pinch: the camera rests at a zoom
+// the kept picture was not drawn for, with names of a size not drawn lately,
+// and everything is drawn sharp for it, the names placed anew. Twelve zooms
+// from 18 to 48 px a grid unit, one after another.
+void BM_MapSharpAfterPinch(benchmark::State& state) {
+  auto g = grown(true);
+  const MapCamera start{{1080, 1920}, 18, {30, 20}};
+  nw::ui::MapLayers layers;
+  QImage image(1080, 1920, QImage::Format_ARGB32_Premultiplied);
+  const auto frame = [&](const MapCamera& cam, bool moving) {
+    QPainter p(&image);
+    layers.paint(p, *g, cam, -1, nw::ui::NameLayout(cam).plan(*g, -1), moving);
+  };
+  frame(start, false);
+  frame(start, false);
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    MapCamera cam = start;
+    cam.zoom = start.zoom * (1 + 0.15 * (n++ % 12));
+    frame(cam, true);
+    state.ResumeTiming();
+    frame(cam, false);
+    benchmark::DoNotOptimize(image.bits());
+  }
+}
+BENCHMARK(BM_MapSharpAfterPinch)->Unit(benchmark::kMillisecond)->Iterations(48);
+
 // A touch screen, as the phone's.
 QPointingDevice* touch_device() {
   static QPointingDevice* device = QTest::createTouchDevice();
   return device;
+}
+
+// Two fingers' change delivered to `view` through the application, as the
+// platform delivers it: QTest's touch sequences sleep a millisecond each to
+// move the clock on, which is no part of the map's frame.
+void touch(QWidget& view, QEvent::Type type, QEventPoint::State state,
+           std::array<QPoint, 2> at) {
+  QList<QEventPoint> points;
+  for (int id = 0; id < 2; ++id) {
+    points.push_back(QEventPoint(id, state, at[static_cast<size_t>(id)],
+                                 view.mapToGlobal(QPointF(at[static_cast<size_t>(id)]))));
+  }
+  QTouchEvent e(type, touch_device(), Qt::NoModifier, points);
+  QApplication::sendEvent(&view, &e);
 }
 
 // Two fingers on the map `d` px apart about `mid`, as touch points.
@@ -127,14 +172,14 @@ void pan_and_pinch(benchmark::State& state, nw::ui::MapView& view, Step step) {
   const QPoint mid(view.width() / 2, view.height() / 2);
   QPoint pointer = mid;
   const auto pinch = [&](int f, int from, int to, auto distance) {
-    auto touch = QTest::touchEvent(&view, touch_device());
     const double d = distance(static_cast<double>(f - from) / (to - from));
+    const std::array<QPoint, 2> at{finger(0, mid, d), finger(1, mid, d)};
     if (f == from) {
-      touch.press(0, finger(0, mid, d)).press(1, finger(1, mid, d));
+      touch(view, QEvent::TouchBegin, QEventPoint::State::Pressed, at);
     } else if (f == to) {
-      touch.release(0, finger(0, mid, d)).release(1, finger(1, mid, d));
+      touch(view, QEvent::TouchEnd, QEventPoint::State::Released, at);
     } else {
-      touch.move(0, finger(0, mid, d)).move(1, finger(1, mid, d));
+      touch(view, QEvent::TouchUpdate, QEventPoint::State::Updated, at);
     }
   };
   const auto drag = [&](int f, int from, int to, QPoint step_by) {
@@ -219,9 +264,10 @@ void print_kept(QSize size) {
   MapCamera cam = fitted(*g, size);
   nw::ui::MapLayers layers;
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  const nw::ui::NamePlan names = nw::ui::NameLayout(cam).plan(*g, -1);
   const auto frame = [&](bool moving) {
     QPainter p(&image);
-    layers.paint(p, *g, cam, -1, moving);
+    layers.paint(p, *g, cam, -1, names, moving);
   };
   frame(false);
   frame(false);
@@ -260,6 +306,7 @@ int main(int argc, char** argv) {
       {{"BM_MapPaint", "map paint, 1080 x 1920, 6 districts, 50 buses", 0.12 * FRAME_MS, true},
        {"BM_MapPaintWhilePanning", "the same while the camera pans", 0.12 * FRAME_MS, true},
        {"BM_MapPaintWhilePinching", "the same while the camera zooms", 0.12 * FRAME_MS, true},
+       {"BM_MapSharpAfterPinch", "the frame drawn sharp when a pinch ends", FRAME_MS, true},
        {"BM_MapPanAndPinch", "5 s of panning and pinching, 95th percentile frame", 0.12 * FRAME_MS,
         true, "p95_ms"},
        {"BM_MapPanAndPinch", "5 s of panning and pinching, worst frame", FRAME_MS, true, "worst_ms"},

@@ -91,14 +91,14 @@ struct Bounds {
 void open(benchmark::State& state, const char* page) {
   Bounds& b = Bounds::once();
   const QString name = QString::fromLatin1(page);
-  b.screen->_show_page(name);
+  b.screen->show_page(name);
   Bounds::settle();
   for (auto _ : state) {
     state.PauseTiming();
-    b.screen->_show_page(QStringLiteral("map"));
+    b.screen->show_page(QStringLiteral("map"));
     Bounds::settle();
     state.ResumeTiming();
-    b.screen->_show_page(name);
+    b.screen->show_page(name);
     Bounds::settle();
   }
   state.counters["rows"] = b.screen->list_page(name)->list()->count();
@@ -126,13 +126,13 @@ void first_open(benchmark::State& state, Toast... toast) {
 template <class Change>
 void rebuild(benchmark::State& state, const char* page, Change change) {
   Bounds& b = Bounds::once();
-  b.screen->_show_page(QString::fromLatin1(page));
+  b.screen->show_page(QString::fromLatin1(page));
   Bounds::settle();
   for (auto _ : state) {
     state.PauseTiming();
     change(b.g);
     state.ResumeTiming();
-    b.screen->_refresh_lists();
+    b.screen->refresh_lists();
     Bounds::settle();
   }
 }

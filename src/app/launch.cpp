@@ -15,8 +15,10 @@
 
 namespace nw::app {
 
-// Status of a start that found its company open elsewhere.
-constexpr int EXIT_OPEN_ELSEWHERE = 1;
+// Status of a start that found its company open elsewhere, and of a game
+// whose last save, as it closed or was stopped, did not reach the disk: either
+// way the company on disk is not the one this run ended with.
+constexpr int EXIT_NOT_SAVED = 1;
 
 std::unique_ptr<QWidget> open_company(Game& game) {
   if (game.save_files.lock(game.save_path) == SaveLock::busy)
@@ -65,11 +67,13 @@ int run_game(int argc, char** argv, const std::function<void(QWidget&)>& shown) 
   }
   window->show();
 #endif
-  if (screen) screen->start_frames();
+  if (screen) screen->frames.start();
   if (shown) shown(*window);
   const int status = app.exec();
+  // Closing and quitting saved; standard error said why when it failed.
+  if (screen && game.started && game.save_files.failing) return EXIT_NOT_SAVED;
   if (stop.caught()) return nw::platform::StopSignals::exit_status(stop.caught());
-  return screen ? status : EXIT_OPEN_ELSEWHERE;
+  return screen ? status : EXIT_NOT_SAVED;
 }
 
 }  // namespace nw::app

@@ -14,9 +14,9 @@ class Game;
 namespace nw::app {
 
 // Runs the game until its window closes; returns the exit status: 0, or 1
-// when the company was open elsewhere, or 128 + the number of the signal
-// (SIGTERM, SIGINT, SIGHUP) that stopped it after a save. `shown` is called
-// once the window is up, before the event loop starts.
+// when the company was open elsewhere or its last save failed, or 128 + the
+// number of the signal (SIGTERM, SIGINT, SIGHUP) that stopped it after a
+// save. `shown` is called once the window is up, before the event loop starts.
 int run_game(int argc, char** argv, const std::function<void(QWidget&)>& shown = {});
 
 // The window for `game`: its main screen, which loads or sets up the company,

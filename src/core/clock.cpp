@@ -7,10 +7,20 @@ namespace nw {
 
 void Game::set_speed(int s) {
   speed = s;
+  _save_when_due();  // a pause writes at once what the running clock gathered
+}
+
+bool Game::clock_runs() const {
+  return started && !dialog_open && speed > 0;
 }
 
 void Game::update(double delta) {
-  if (!started || dialog_open || speed == 0) return;
+  if (!clock_runs()) {
+    // The clock stopped since the last frame (a dialogue opened): what it
+    // gathered goes now, before the frames may go to sleep.
+    _save_when_due();
+    return;
+  }
   // Checked once for the whole frame: between its minutes only the game's own
   // operations can change the contracts, and they mark the index.
   const SchedulePin pin(*this);
@@ -27,6 +37,7 @@ void Game::update(double delta) {
     ++stepped;
   }
   frac = std::clamp(_acc, 0.0, 1.0);
+  _save_when_due();
 }
 
 bool Game::_is_quiet() const {
@@ -46,10 +57,13 @@ bool Game::_is_quiet() const {
 }
 
 void Game::_step_minute() {
+  save_pace.note_change();
+  _in_minute = true;
   minute += 1;
   if (minute >= 1440) {
     _end_day();
     _schedule_changed();  // a new day: the rest of this frame must not use yesterday's legs
+    _in_minute = false;
     return;
   }
   const SchedulePin pin(*this);
@@ -60,6 +74,7 @@ void Game::_step_minute() {
     _step_bus(buses[i]);
   }
   _check_missed();
+  _in_minute = false;
   ticked.emit();
 }
 

@@ -122,6 +122,27 @@ std::string fmt_money(double amount) {
   return fmt_money_whole(static_cast<int64_t>(std::clamp(amount, -lim, lim)));
 }
 
+std::string fmt_money_short(int64_t amount, ShortMoney rule) {
+  constexpr int64_t EOK = 100'000'000;
+  constexpr int64_t MAN = 10'000;
+  if (rule == ShortMoney::whole_units) {
+    if (amount >= EOK) return fmt::format("{}억", amount / EOK);
+    return fmt::format("{}만원", amount / MAN);
+  }
+  // The magnitude as unsigned, so the most negative amount has one too.
+  const uint64_t mag =
+      amount < 0 ? uint64_t{0} - static_cast<uint64_t>(amount) : static_cast<uint64_t>(amount);
+  if (mag < MAN) return fmt_money_whole(amount);
+  const uint64_t unit = mag >= EOK ? EOK : MAN;
+  const char* name = mag >= EOK ? "억" : "만원";
+  const char* sign = amount < 0 ? "-" : "";
+  if (mag >= unit * 100) return fmt::format("{}{}{}", sign, mag / unit, name);
+  // Tenths of the unit, halves away from zero; below 100 units, so no overflow.
+  const uint64_t tenths = (mag * 10 + unit / 2) / unit;
+  if (tenths % 10 == 0) return fmt::format("{}{}{}", sign, tenths / 10, name);
+  return fmt::format("{}{}.{}{}", sign, tenths / 10, tenths % 10, name);
+}
+
 std::string fmt_time(int minutes) {
   int m = minutes % 1440;
   if (m < 0) m += 1440;

@@ -319,6 +319,18 @@ template <std::integral T>
 std::string fmt_money(T amount) {
   return fmt_money_whole(static_cast<int64_t>(amount));
 }
+// How a sum of won is said short, in 억 or 만원, where the whole figure does not fit.
+enum class ShortMoney {
+  // "%d억" of amount / 100,000,000 from 100,000,000 on, else "%d만원" of
+  // amount / 10,000, the remainders dropped: a locked district's price on the map.
+  whole_units,
+  // 억 from 100,000,000 won on and 만원 from 10,000, by the size of the amount
+  // either way, with one decimal where the unit does not divide it ("1.5억",
+  // "2.5만원") up to 100 units and whole units from there; under 10,000 won the
+  // whole figure as fmt_money writes it: the figures of the ledger's axes.
+  one_decimal,
+};
+std::string fmt_money_short(int64_t amount, ShortMoney rule);
 std::string fmt_time(int minutes);
 int weekday(int day);
 std::string_view weekday_name(int day);

@@ -178,7 +178,7 @@ void Game::_end_day() {
                       "[계약] 탭에서 일감을 받은 뒤 다시 시작해 주세요.")});
   }
 
-  save_game();
+  _save_at_day_end();
   changed.emit();
 
   nlohmann::ordered_json summary;

@@ -8,6 +8,33 @@
 
 namespace nw {
 
+// A receiver's hold on an event that lets go when it ends: whoever keeps one
+// stops hearing the event when it is destroyed, so no receiver is called after
+// it is gone and none has to remember to disconnect. The event must outlive it.
+class Connection {
+ public:
+  Connection() = default;
+  explicit Connection(std::function<void()> disconnect) : disconnect_(std::move(disconnect)) {}
+  Connection(Connection&& other) noexcept : disconnect_(std::exchange(other.disconnect_, {})) {}
+  Connection& operator=(Connection&& other) noexcept {
+    if (this != &other) {
+      release();
+      disconnect_ = std::exchange(other.disconnect_, {});
+    }
+    return *this;
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection() { release(); }
+
+  void release() {
+    if (disconnect_) std::exchange(disconnect_, {})();
+  }
+
+ private:
+  std::function<void()> disconnect_;
+};
+
 template <class... Args>
 class Event {
  public:
@@ -16,6 +43,12 @@ class Event {
   int connect(Handler h) {
     slots_.push_back({++last_id_, std::move(h)});
     return last_id_;
+  }
+
+  // The same, held by the returned connection: it disconnects when destroyed.
+  [[nodiscard]] Connection listen(Handler h) {
+    const int id = connect(std::move(h));
+    return Connection([this, id] { disconnect(id); });
   }
 
   void disconnect(int id) {

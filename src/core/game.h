@@ -21,6 +21,7 @@
 #include "records.h"
 #include "rng.h"
 #include "save_io.h"
+#include "save_pace.h"
 #include "timetable.h"
 
 namespace nw {
@@ -129,10 +130,15 @@ class Game : public CompanyState {
   const Outcome& _refuse(const Outcome& refused);
 
   // ---- clock ----
+  // Also writes what the running clock gathered, once it is due (SavePace).
   void update(double delta);
   void set_speed(int s);
+  // Minutes pass: the game started, no dialogue line on the screen, a speed above 0.
+  bool clock_runs() const;
   bool _is_quiet() const;
   void _step_minute();
+  // A minute is being stepped: what it changes is saved once it is whole.
+  bool _in_minute = false;
 
   // ---- leg settlement ----
   void _complete_leg(Bus& bus);
@@ -253,11 +259,20 @@ class Game : public CompanyState {
   bool save_game();  // true when the file on disk now holds this company
   bool load_game();  // true when a saved game was taken over
   static nlohmann::json _intify(const nlohmann::json& value);
+  // When the changes reach the disk between the saves that write at once.
+  SavePace save_pace;
   void _autosave();
+  // Writes the changes noted since the last write once the pace lets them
+  // go: at once where the window's clock stands, else when the gap has passed.
+  void _save_when_due();
+  // The day end's save: at once in the window; gathered with every other
+  // change in the runner.
+  void _save_at_day_end();
   // The file side of a save and of a load that found no company: the write
   // of the text, and the unreadable file kept aside; the player is told.
   bool _store_save(const std::string& text);
   void _set_aside(const std::string& why);
+  void _tell_taken_up(const SaveRead& file, const std::string& save_kept);
 
   // ---- day end ----
   void _end_day();

@@ -8,17 +8,25 @@
 //   .save.json.nuriwheel-lock          the lock of the one process writing it
 //   .save.json.nuriwheel-tmp-XXXXXX    a new text on its way in
 //   save.json.broken, save.json.broken-2, ...   unreadable files, kept
+// A temporary file left by a write cut short after its last byte holds the
+// newest company: it is taken up, never removed while it may be the newest.
 // A save name too long to carry these additions gives them a shortened stem
 // (its first part and a hash of the whole name), so any name a folder can
 // hold can be saved.
 //
 // A save reached through a symbolic link is the file the link leads to: it is
-// read there, written there (the link stays a link) and locked beside it.
+// read there, written there (the link stays a link) and locked beside it. A
+// hard link is another name of the same file with a lock of its own beside
+// it, so the lock also holds the file itself: a second process on any of its
+// names finds the company taken. (The first save replaces the file, and the
+// other name keeps the company as it was then.)
 #pragma once
 
 #include <sys/types.h>
+#include <time.h>
 
 #include <string>
+#include <vector>
 
 namespace nw {
 
@@ -39,9 +47,9 @@ std::string save_target(const std::string& path);
 std::string save_path_refusal(const std::string& path);
 
 // The one lock every process of the game takes before it writes a save: the
-// game's window and the headless runner alike. An advisory lock on a hidden
-// file beside the save (flock), so the system releases it when the process
-// ends, however it ends.
+// game's window and the headless runner alike. An advisory lock (flock) on a
+// hidden file beside the save and on the save file found there, so the system
+// releases it when the process ends, however it ends.
 class SaveLock {
  public:
   enum State { held, busy, unavailable };
@@ -63,16 +71,24 @@ class SaveLock {
   bool is_held() const { return fd_ >= 0; }
   // The save path it was taken for, as given.
   const std::string& save_path() const { return save_path_; }
-  // Why it is unavailable.
+  // Why it is unavailable, and the system's error number of the call that failed.
   const std::string& why() const { return why_; }
+  int error() const { return error_; }
+  // After a write has put a new file at `target`: that file is held too.
+  void lock_written(const std::string& target);
   void release();
 
  private:
+  bool lock_save_file(const std::string& target);
+
   int fd_ = -1;
+  int file_fd_ = -1;     // the save file itself as it was found, when there was one
+  int written_fd_ = -1;  // the file the last write put there
   State state_ = unavailable;
   std::string save_path_;
   std::string file_;
   std::string why_;
+  int error_ = 0;
 };
 
 // What reading the save found.
@@ -86,7 +102,21 @@ struct SaveRead {
   Kind kind = missing;
   std::string text;
   std::string why;
+  // The game's temporary file the text was taken from, when a write cut short
+  // left a company there newer than the save (or beside a save that is not
+  // one); empty when the text is the save's.
+  std::string temp;
+  // Then: the save itself stands there and is no company (it is to be kept).
+  bool save_unreadable = false;
+  // Temporary files of the game kept aside under kept names: complete texts
+  // that may be the newest but are no company.
+  std::vector<std::string> kept;
 };
+
+// What a text left in one of the game's temporary files is: cut short, a
+// whole text that is no company, or a company.
+enum class LeftText { torn, other, company };
+using LeftTextJudge = LeftText (*)(const std::string& text);
 
 // Why a save did not reach the disk, in the terms the player is told.
 enum class SaveError {
@@ -132,10 +162,14 @@ class SaveFiles {
   SaveLock::State lock(const std::string& save_path);
   bool holds(const std::string& save_path) const;
 
-  // Reads the save whole. The game's own temporary files beside it, left by
-  // a write that was cut short, are removed first, when no other process
-  // holds the lock. Never blocks on a pipe, never throws.
-  SaveRead read(const std::string& save_path);
+  // Reads the save whole. Never blocks on a pipe, never throws. When no
+  // other process holds the lock, the game's own temporary files beside it,
+  // left by writes that were cut short, are settled as `judge` finds them:
+  // the newest company among those newer than the save, or than a save that
+  // is no company, is read instead of the save and stays until the next
+  // write has put a company in place; a whole text that is no company is
+  // kept aside; what was cut short, or is older than the save, is removed.
+  SaveRead read(const std::string& save_path, LeftTextJudge judge);
 
   // Moves an unreadable save aside under the first free kept name, never
   // replacing one; the kept file's path, or empty with the reason in `why`.
@@ -156,11 +190,18 @@ class SaveFiles {
   // Where the unreadable file the last read found was kept ("" when there
   // was none, or it still stands in place).
   std::string last_kept;
+  // Saves that reached the disk.
+  long writes = 0;
 
  private:
   SaveLock lock_;
   std::string wanted_;    // the save path lock() was asked for
   std::string in_place_;  // a save path whose unreadable file still stands there
+  std::string taken_up_;  // a temporary file read as the company, until a write replaces it
+  std::string taken_up_for_;  // the save path it stands for
+
+  void settle_temps(const std::string& save_path, const std::string& target,
+                    const struct timespec& save_written, LeftTextJudge judge, SaveRead& r);
 };
 
 }  // namespace nw

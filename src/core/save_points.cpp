@@ -1,11 +1,13 @@
 // When the company goes to disk and comes back: the start of a run (the saved
-// company or a new one), the save after every change, and what the player is
-// told when a save does not reach the disk or a saved company cannot be read.
+// company, one a cut-short save left, or a new one), the saves that follow
+// every change at the pace of SavePace, and what the player is told when a
+// save does not reach the disk or a saved company cannot be read.
 #include <iostream>
 #include <ostream>
 #include <string>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "game.h"
 #include "save_file.h"
@@ -36,6 +38,11 @@ std::string save_failure_text(SaveError error) {
   return fmt::format("사장님, 회사 기록이 저장되지 않아요! {}저장할 때마다 다시 해 볼게요.", why);
 }
 
+LeftText left_text(const std::string& text) {
+  if (read_company(text).company) return LeftText::company;
+  return nlohmann::json::accept(text) ? LeftText::other : LeftText::torn;
+}
+
 }  // namespace
 
 void Game::start() {
@@ -47,12 +54,31 @@ void Game::start() {
       add_log("읽지 못한 저장 파일을 보관했어요: " + file_name(save_files.last_kept));
   }
   started = true;
+  save_pace.begin();
   changed.connect([this] { _autosave(); });
   changed.emit();
 }
 
 void Game::_autosave() {
-  if (started) save_game();
+  if (!started) return;
+  save_pace.note_change();
+  if (!_in_minute) _save_when_due();  // inside one, the whole minute is saved after it
+}
+
+void Game::_save_when_due() {
+  if (!save_pace.pending()) return;
+  const bool at_once = save_pace.mode == SavePace::Mode::window && !clock_runs();
+  if (at_once || save_pace.gap_passed()) save_game();
+}
+
+// The runner settles a thousand days a second: a write at each would cost
+// more than the days themselves, and a kill there loses no player's play.
+void Game::_save_at_day_end() {
+  if (save_pace.mode == SavePace::Mode::window) {
+    save_game();
+  } else {
+    save_pace.note_change();
+  }
 }
 
 // Every save point tries again, whatever failed before; the player hears once
@@ -103,12 +129,17 @@ void Game::_set_aside(const std::string& why) {
 
 bool Game::save_game() {
   if (save_path.empty()) return false;  // saving is off (tests)
-  return _store_save(company_text(*this));
+  const bool saved = _store_save(company_text(*this));
+  save_pace.tried(saved);
+  return saved;
 }
 
 bool Game::load_game() {
   if (save_path.empty()) return false;
-  const SaveRead file = save_files.read(save_path);
+  const SaveRead file = save_files.read(save_path, left_text);
+  for (const std::string& kept : file.kept)
+    std::cerr << "a whole text that is no company, left by a save cut short, was kept as " << kept
+              << '\n';
   if (file.kind == SaveRead::missing) return false;
   if (file.kind == SaveRead::refused) {
     // Not a file the game wrote: it is neither read nor kept nor replaced.
@@ -132,11 +163,38 @@ bool Game::load_game() {
     return false;
   }
 
+  std::string save_kept;
+  if (file.save_unreadable) {
+    std::string not_kept;
+    save_kept = save_files.keep_unreadable(save_path, not_kept);
+    std::cerr << "save file " << save_path << " is unreadable; "
+              << (save_kept.empty() ? "it stays in place (" + not_kept + ")"
+                                    : "kept it as " + save_kept)
+              << '\n';
+  }
   static_cast<CompanyState&>(*this) = std::move(*loaded.company);
   _schedule_changed();  // a whole new list of contracts
   speed = 1;
   add_log("저장된 게임을 불러왔습니다.");
+  if (!file.temp.empty()) _tell_taken_up(file, save_kept);
   return true;
+}
+
+// A save cut short after its last byte: the company it was writing is the
+// newest there is, and the game goes on from it.
+void Game::_tell_taken_up(const SaveRead& file, const std::string& save_kept) {
+  std::cerr << "save file " << save_path << ": went on from " << file.temp
+            << ", the company of a save cut short\n";
+  add_log("저장이 끝나기 직전에 멈췄던 기록을 이어서 불러왔습니다.");
+  std::string text =
+      "사장님, 지난번에는 저장을 마치기 직전에 게임이 멈췄어요. 끝까지 적어 둔 마지막 기록을 "
+      "찾아서 그대로 이어 갈게요!";
+  if (file.save_unreadable) {
+    text += save_kept.empty()
+                ? " 읽지 못한 예전 저장 파일은 옮길 수 없어서 그대로 두었어요."
+                : " 읽지 못한 예전 저장 파일은 따로 보관해 두었어요: " + file_name(save_kept);
+  }
+  _notify({manager_line("happy", text)});
 }
 
 }  // namespace nw

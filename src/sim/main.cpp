@@ -1,6 +1,7 @@
 // nuriwheel-sim: the game without its screens. Reads the command line and
 // hands the run to the runner.
 #include <charconv>
+#include <chrono>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -12,11 +13,14 @@ namespace {
 
 constexpr std::string_view USAGE =
     "usage: nuriwheel-sim [--save PATH] [--days N] [--seed S] [--autopilot] [--check]\n"
-    "                     [--script FILE] [--trace FILE]\n";
+    "                     [--script FILE] [--trace FILE] [--save-every SECONDS]\n";
 
 constexpr std::string_view HELP =
     "Runs the game without its screens: starts it as the game does (loading the save\n"
     "or setting up a new company), steps it minute by minute and saves it at the end.\n"
+    "On the way it saves as the game does while its clock runs: every change within\n"
+    "a second of wall time, at most one save a second (day ends too), so a run killed\n"
+    "loses at most its last second.\n"
     "Standard output carries only the game's own lines (NEW_GAME, DAY_END ...);\n"
     "everything the runner says goes to standard error. Conversations are skipped.\n"
     "\n"
@@ -44,18 +48,23 @@ constexpr std::string_view HELP =
     "                 script step the game refused adds a record after the\n"
     "                 refusal's toast: {\"event\":\"refused\",\"step\":\"sell_bus 999\",\n"
     "                 \"kind\":\"no_such\",\"text\":\"...\"} (text empty when nobody is told)\n"
+    "  --save-every SECONDS\n"
+    "                 the least wall time between two saves on the way (default 1;\n"
+    "                 a fraction such as 0.05 is allowed; 0 saves after every minute)\n"
     "  --help         this text\n"
     "\n"
-    "One writer per save: while the game or another run has the company open, the\n"
-    "run touches nothing and exits with status 1. SIGTERM, SIGINT (Ctrl+C) and\n"
-    "SIGHUP stop the run after the minute under way, save the company and exit with\n"
-    "128 + the signal's number (SIGHUP 129, SIGINT 130, SIGTERM 143); the same\n"
-    "signal a second time ends the run at once.\n"
+    "One writer per save: while the game or another run has the company open, under\n"
+    "this name, a symbolic link or a hard link to it, the run touches nothing and\n"
+    "exits with status 1. SIGTERM, SIGINT (Ctrl+C) and SIGHUP stop the run after the\n"
+    "minute under way, save the company and exit with 128 + the signal's number\n"
+    "(SIGHUP 129, SIGINT 130, SIGTERM 143); when that save fails the status is 1.\n"
+    "The same signal a second time ends the run at once.\n"
     "\n"
-    "Exit status: 0 done and saved; 1 the save or the trace could not be written,\n"
-    "the company is open elsewhere, or the save path is not a regular file (a\n"
-    "folder, a pipe, a device); 2 bad arguments or script; 3 an invariant broken\n"
-    "(with --check); 129, 130, 143 stopped by a signal, the company saved.\n";
+    "Exit status: 0 done and saved; 1 the last save or the trace could not be\n"
+    "written (also when a signal stopped the run), the company is open elsewhere,\n"
+    "or the save path is not a regular file (a folder, a pipe, a device); 2 bad\n"
+    "arguments or script; 3 an invariant broken (with --check); 129, 130, 143\n"
+    "stopped by a signal, the company saved.\n";
 
 int usage_error(const std::string& message) {
   std::cerr << "nuriwheel-sim: " << message << " (see --help)\n";
@@ -69,6 +78,13 @@ std::optional<T> whole(std::string_view text) {
   auto [p, ec] = std::from_chars(text.data(), end, v);
   if (ec != std::errc{} || p != end || text.empty()) return std::nullopt;
   return v;
+}
+
+// A number of seconds from 0, whole or with a fraction, up to a day.
+std::optional<std::chrono::nanoseconds> seconds(std::string_view text) {
+  const auto v = whole<double>(text);
+  if (!v || !(*v >= 0.0 && *v <= 86'400.0)) return std::nullopt;
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(*v));
 }
 
 }  // namespace
@@ -91,7 +107,7 @@ int main(int argc, char** argv) {
       return std::nullopt;
     };
     const bool takes_value = arg == "--save" || arg == "--days" || arg == "--seed" ||
-                             arg == "--script" || arg == "--trace";
+                             arg == "--script" || arg == "--trace" || arg == "--save-every";
     if (inline_value && !takes_value) return usage_error(std::string(arg) + " takes no value");
 
     if (arg == "--help" || arg == "-h") {
@@ -116,6 +132,12 @@ int main(int argc, char** argv) {
         if (!s)
           return usage_error("--seed needs a whole number from 0, not '" + std::string(*v) + "'");
         config.seed = *s;
+      } else if (arg == "--save-every") {
+        const auto secs = seconds(*v);
+        if (!secs)
+          return usage_error("--save-every needs a number of seconds from 0, not '" +
+                             std::string(*v) + "'");
+        config.save_every = *secs;
       } else if (v->empty()) {
         return usage_error(std::string(arg) + " needs a file name");
       } else if (arg == "--save") {

@@ -87,6 +87,10 @@ int run(const RunConfig& config, std::ostream& err) {
     }
   }
   if (config.seed) game.rng.seed(*config.seed);
+  // Saves go as the game's window writes them while its clock runs: gathered,
+  // at most one a gap of wall time, however many days pass meanwhile.
+  game.save_pace.mode = SavePace::Mode::batch;
+  game.save_pace.gap = config.save_every;
   // From here a stop request ends the run between two minutes, with a save.
   const platform::StopSignals stop;
 
@@ -119,6 +123,16 @@ int run(const RunConfig& config, std::ostream& err) {
   stepper.after_each_minute(check);
   const auto go_on = [&stop] { return stop.caught() == 0; };
   stepper.after_each_minute(go_on);
+  const auto save_when_due = [&game] {
+    game._save_when_due();
+    return true;
+  };
+  // A minute of a small company takes less time than a look at the clock:
+  // it is looked at every sixteenth minute, microseconds apart.
+  stepper.after_each_minute([&game] {
+    if (game.minute % 16 == 0) game._save_when_due();
+    return true;
+  });
 
   game.start();
   if (pilot) pilot->decide();
@@ -127,7 +141,7 @@ int run(const RunConfig& config, std::ostream& err) {
     auto mark_refusal = [&trace](const ScriptOp& op, const Outcome& outcome) {
       if (trace) trace->refused(op.text, outcome);
     };
-    auto after_op = [&] { return check() && go_on(); };
+    auto after_op = [&] { return check() && go_on() && save_when_due(); };
     ran = script ? run_script(*script, game, stepper, err, after_op, mark_refusal)
                  : stepper.day_ends(config.days);
   }

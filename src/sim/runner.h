@@ -3,10 +3,13 @@
 // saved. The pieces (autopilot, invariant check, trace) are switched on here.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
+
+#include "save_pace.h"
 
 namespace nw::sim {
 
@@ -26,6 +29,8 @@ struct RunConfig {
   bool check = false;
   std::optional<std::string> script_path;  // replaces the day count
   std::optional<std::string> trace_path;
+  // The least wall time between two of the saves the run writes as it goes.
+  std::chrono::nanoseconds save_every = SavePace::GAP;
 };
 
 // The game's own lines go to standard output; everything the runner has to

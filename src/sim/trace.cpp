@@ -33,36 +33,27 @@ void TraceWriter::refused(std::string_view step, const Outcome& outcome) {
 
 TraceWriter::TraceWriter(Game& game, std::ostream& out) : game_(game), out_(out) {
   auto write = [this](const char* event, json extra) { this->write(event, std::move(extra)); };
-  on_changed_ = game_.changed.connect([write] { write("changed", json::object()); });
-  on_say_ = game_.say.connect([write](const std::vector<DialogueLine>& lines) {
+  listening_.push_back(game_.changed.listen([write] { write("changed", json::object()); }));
+  listening_.push_back(game_.say.listen([write](const std::vector<DialogueLine>& lines) {
     json list = json::array();
     for (const DialogueLine& l : lines) list.push_back(line_json(l));
     write("say", json{{"lines", std::move(list)}});
-  });
-  on_toast_ = game_.toast.connect([write](const std::string& t) {
+  }));
+  listening_.push_back(game_.toast.listen([write](const std::string& t) {
     write("toast", json{{"text", t}});
-  });
-  on_notify_ = game_.notify.connect([write](const DialogueLine& l) {
+  }));
+  listening_.push_back(game_.notify.listen([write](const DialogueLine& l) {
     write("notify", json{{"lines", json::array({line_json(l)})}});
-  });
-  on_settled_ = game_.settled.connect([write](const ClosedDay& d) {
+  }));
+  listening_.push_back(game_.settled.listen([write](const ClosedDay& d) {
     json figures{{"opening", d.opening}};
     for (Posting p : POSTINGS) figures[std::string(posting_key(p))] = d.at(p);
     figures["closing"] = d.closing;
     write("day_settled", std::move(figures));
-  });
-  on_log_ = game_.log_added.connect([write](const std::string& l) {
+  }));
+  listening_.push_back(game_.log_added.listen([write](const std::string& l) {
     write("log_added", json{{"line", l}});
-  });
-}
-
-TraceWriter::~TraceWriter() {
-  game_.changed.disconnect(on_changed_);
-  game_.say.disconnect(on_say_);
-  game_.toast.disconnect(on_toast_);
-  game_.notify.disconnect(on_notify_);
-  game_.log_added.disconnect(on_log_);
-  game_.settled.disconnect(on_settled_);
+  }));
 }
 
 }  // namespace nw::sim

@@ -14,6 +14,7 @@
 
 #include <iosfwd>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -25,7 +26,6 @@ class TraceWriter {
  public:
   // Listens from now on; events raised before are not written.
   TraceWriter(Game& game, std::ostream& out);
-  ~TraceWriter();
   TraceWriter(const TraceWriter&) = delete;
   TraceWriter& operator=(const TraceWriter&) = delete;
 
@@ -37,7 +37,7 @@ class TraceWriter {
 
   Game& game_;
   std::ostream& out_;
-  int on_changed_, on_say_, on_toast_, on_notify_, on_log_, on_settled_;
+  std::vector<Connection> listening_;
 };
 
 }  // namespace nw::sim

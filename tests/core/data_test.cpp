@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <string>
 
@@ -29,6 +30,48 @@ TEST(Money, FormatsWithThousandsSeparatorsAndUnit) {
   }
   EXPECT_EQ(fmt_money(int64_t{-9'223'372'036'854'775'807} - 1), "-9,223,372,036,854,775,808원");
   EXPECT_EQ(fmt_money(123456), "123,456원");
+}
+
+TEST(Money, ShortFiguresKeepOrRoundWhatTheUnitDoesNotDivide) {
+  struct Case {
+    int64_t amount;
+    ShortMoney rule;
+    const char* text;
+  };
+  constexpr ShortMoney whole = ShortMoney::whole_units;
+  constexpr ShortMoney decimal = ShortMoney::one_decimal;
+  for (const Case& c : std::vector<Case>{
+           // A district's price: whole units, the rest dropped.
+           {5'000'000, whole, "500만원"},
+           {30'000'000, whole, "3000만원"},
+           {99'999'999, whole, "9999만원"},
+           {100'000'000, whole, "1억"},
+           {150'000'000, whole, "1억"},
+           {1'050'000'000, whole, "10억"},
+           {9'999, whole, "0만원"},
+           // An axis: one decimal, halves away from zero, whole from 100 units.
+           {0, decimal, "0원"},
+           {5'000, decimal, "5,000원"},
+           {-9'999, decimal, "-9,999원"},
+           {10'000, decimal, "1만원"},
+           {25'000, decimal, "2.5만원"},
+           {15'449, decimal, "1.5만원"},
+           {15'500, decimal, "1.6만원"},
+           {-15'500, decimal, "-1.6만원"},
+           {99'950, decimal, "10만원"},
+           {1'500'000, decimal, "150만원"},
+           {9'999'999, decimal, "999만원"},
+           {-20'000'000, decimal, "-2000만원"},
+           {99'999'999, decimal, "9999만원"},
+           {100'000'000, decimal, "1억"},
+           {150'000'000, decimal, "1.5억"},
+           {-250'000'000, decimal, "-2.5억"},
+           {12'340'000'000, decimal, "123억"},
+           {999'999'999'999'999, decimal, "9999999억"},
+           {std::numeric_limits<int64_t>::min(), decimal, "-92233720368억"},
+       }) {
+    EXPECT_EQ(fmt_money_short(c.amount, c.rule), c.text) << c.amount;
+  }
 }
 
 TEST(Clock, TimeAndWeekday) {

@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -268,13 +271,162 @@ TEST(Start, AFileThatCannotBeKeptAsideIsNeverOverwritten) {
   EXPECT_EQ(json::parse(test::read_text(dir.file("save.json")))["day"], 1);
 }
 
-TEST(Start, AutosaveWaitsForTheStart) {
+// ---- the pace of saving ----
+
+using Clock = SavePace::Clock;
+
+// A company with one bus on a morning contract, saved, then started from its
+// file as the game starts (running at speed 1), on a monotonic clock the test
+// moves. Its conversations open the dialogue as the dialogue box would.
+struct FromSave {
+  explicit FromSave(const test::ScratchDir& dir, SavePace::Mode mode = SavePace::Mode::window) {
+    const std::string path = dir.file("save.json");
+    {
+      Company first;
+      first.g.save_path = path;
+      const int bid = first.bus_with_driver().id;
+      first.contract({{"apt1", "co2", 420}}, bid);
+      EXPECT_TRUE(first.g.save_game());
+    }
+    c.g.started = false;
+    c.g.save_path = path;
+    c.g.save_pace.mode = mode;
+    c.g.save_pace.now = [this] { return now; };
+    c.g.say.connect([this](const std::vector<DialogueLine>&) { c.g.dialog_open = true; });
+    c.g.start();
+    EXPECT_EQ(c.g.save_files.writes, 1) << "the start writes the loaded company back";
+  }
+  json saved() const { return json::parse(test::read_text(c.g.save_path)); }
+  long writes() const { return c.g.save_files.writes; }
+  // One frame of 1/60 s on the test's clock.
+  void frame() {
+    now += FRAME;
+    c.g.update(std::chrono::duration<double>(FRAME).count());
+  }
+
+  static constexpr Clock::duration FRAME = std::chrono::microseconds(16'667);
+  Company c;
+  Clock::time_point now{std::chrono::hours(1)};
+};
+
+TEST(SavePace, WhileTheClockRunsEveryChangeIsOnDiskWithinASecondAndWritesComeOneASecond) {
+  test::ScratchDir dir;
+  FromSave s(dir);
+  s.c.g.set_speed(4);
+  const int64_t money_before = s.c.g.money;
+  Clock::time_point last = s.now;
+  int64_t money_written = 0;
+  int gathered = 0;
+  int day_ends = 0;
+  // Twenty seconds at the fastest pace: settled legs, day ends, the minutes between.
+  for (int f = 0; f < 20 * 60 && !s.c.g.dialog_open; ++f) {
+    const long before = s.writes();
+    const int day = s.c.g.day;
+    s.frame();
+    if (s.writes() == before) continue;
+    ASSERT_EQ(s.writes(), before + 1) << "one write a frame at most";
+    const bool day_end = s.c.g.day != day;
+    // Nothing waits longer than a second and the frame that reaches it; only
+    // a day end goes before its second is up.
+    EXPECT_LE(s.now - last, std::chrono::seconds(1) + FromSave::FRAME);
+    if (!day_end) {
+      EXPECT_GE(s.now - last, std::chrono::seconds(1));
+    }
+    day_ends += day_end;
+    gathered += !day_end;
+    last = s.now;
+    money_written = s.c.g.money;
+  }
+  EXPECT_GE(gathered, 17);
+  EXPECT_GE(day_ends, 1);
+  EXPECT_GT(s.c.g.day, 1);
+  EXPECT_NE(money_written, money_before) << "the settled leg and the day's bills went to disk";
+  EXPECT_EQ(s.saved()["money"], money_written);
+}
+
+TEST(SavePace, WhereTheClockStandsWhatChangedIsWrittenAtOnce) {
+  struct Case {
+    const char* what;
+    std::function<void(FromSave&)> act;
+    std::function<void(const FromSave&)> check;
+  };
+  const std::vector<Case> cases{
+      {"a pause", [](FromSave& s) { s.c.g.set_speed(0); },
+       [](const FromSave& s) { EXPECT_EQ(s.saved()["minute"], s.c.g.minute); }},
+      {"a change while paused",
+       [](FromSave& s) {
+         s.c.g.set_speed(0);
+         s.c.g.buy_bus("mini");
+       },
+       [](const FromSave& s) { EXPECT_EQ(s.saved()["buses"].size(), 2u); }},
+      {"a dialogue opened inside a minute: after that minute",
+       [](FromSave& s) {
+         // A contract on its last strike that nobody serves: missed, it ends.
+         s.c.contract({{"apt1", "co2", s.c.g.minute}}).strikes = 2;
+         s.c.g.set_speed(4);
+         long before = s.writes();
+         while (!s.c.g.dialog_open) {
+           before = s.writes();
+           s.frame();
+         }
+         EXPECT_EQ(s.writes(), before + 1) << "once, with the whole minute";
+       },
+       [](const FromSave& s) {
+         EXPECT_EQ(s.saved()["contracts"].size(), 1u);
+         EXPECT_EQ(s.saved()["minute"], s.c.g.minute);
+       }},
+      {"a day end",
+       [](FromSave& s) {
+         s.c.g.minute = 1439;
+         s.c.g.update(0.2);
+       },
+       [](const FromSave& s) { EXPECT_EQ(s.saved()["day"], 2); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    test::ScratchDir dir;
+    FromSave s(dir);
+    // Running a moment: the changes are gathered, their second not up.
+    for (int f = 0; f < 20; ++f) s.frame();
+    ASSERT_EQ(s.writes(), 1);
+    ASSERT_NE(s.saved()["minute"], s.c.g.minute);
+    k.act(s);
+    EXPECT_GE(s.writes(), 2);
+    EXPECT_FALSE(s.c.g.save_pace.pending() && !s.c.g.clock_runs())
+        << "nothing waits while the clock stands: the frames may sleep";
+    k.check(s);
+  }
+}
+
+TEST(SavePace, TheRunnerGathersItsDayEndsWithEveryOtherChange) {
+  test::ScratchDir dir;
+  FromSave s(dir, SavePace::Mode::batch);
+  s.c.g.set_speed(0);  // a runner's new game stands at speed 0; its minutes still pass
+  s.c.g.buy_bus("mini");
+  for (int m = 0; m < 3 * 1440; ++m) {
+    s.c.g._step_minute();
+    s.c.g._save_when_due();
+  }
+  EXPECT_EQ(s.c.g.day, 4);
+  EXPECT_EQ(s.writes(), 1) << "no write while the second is not up, day ends included";
+  s.now += std::chrono::seconds(1);
+  s.c.g._step_minute();
+  s.c.g._save_when_due();
+  EXPECT_EQ(s.writes(), 2);
+  EXPECT_EQ(s.saved()["day"], 4);
+  EXPECT_EQ(s.saved()["buses"].size(), 2u);
+}
+
+TEST(SavePace, NothingIsGatheredBeforeTheStart) {
   test::ScratchDir dir;
   Fresh c(dir);
   c.g._autosave();
+  c.g.changed.emit();
+  c.g._step_minute();
+  c.g.update(1.0);
+  EXPECT_FALSE(c.g.save_pace.pending());
   EXPECT_FALSE(fs::exists(c.g.save_path));
-  c.g.started = true;
-  c.g._autosave();
+  c.g.start();
   EXPECT_TRUE(fs::exists(c.g.save_path));
 }
 

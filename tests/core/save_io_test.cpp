@@ -14,7 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -211,6 +214,112 @@ TEST(SaveCleanUp, NeverWhileAnotherProcessHoldsTheSave) {
   EXPECT_TRUE(c.g.save_game());
 }
 
+// A write cut short after its last byte, killed before its rename: the
+// newest company is in the temporary file.
+TEST(SaveCleanUp, ACompanyLeftByASaveCutShortIsTakenUpWhileItMayBeTheNewest) {
+  const std::string company_text = [] {
+    test::ScratchDir d;
+    Saved s(d.file("save.json"), 2);
+    EXPECT_TRUE(s.g.save_game());
+    return test::read_text(d.file("save.json"));
+  }();
+  const std::string torn = company_text.substr(0, company_text.size() / 2);
+  struct Case {
+    const char* what;
+    std::optional<std::string> save;  // the save's text (nullopt: none); money 1 when readable
+    std::string temp;
+    int temp_age;                     // seconds the temporary file is older than the save
+    std::optional<int64_t> loaded;    // the money of the company loaded, nullopt: a new game
+    std::set<std::string> kept;       // kept names, each holding what stood there
+  };
+  const std::string old_save = [] {
+    test::ScratchDir d;
+    Saved s(d.file("save.json"), 1);
+    EXPECT_TRUE(s.g.save_game());
+    return test::read_text(d.file("save.json"));
+  }();
+  const std::vector<Case> cases{
+      {"newer than the save", old_save, company_text, -10, 2, {}},
+      {"beside an unreadable save", std::string("damaged"), company_text, 10, 2,
+       {"save.json.broken"}},
+      {"with no save", std::nullopt, company_text, 0, 2, {}},
+      {"older than the save", old_save, company_text, 10, 1, {}},
+      {"cut short", old_save, torn, -10, 1, {}},
+      {"cut short beside an unreadable save", std::string("damaged"), torn, -10, std::nullopt,
+       {"save.json.broken"}},
+      {"whole but no company", old_save, "[1, 2]", -10, 1, {"save.json.broken"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    test::ScratchDir dir;
+    const std::string save = dir.file("save.json");
+    const std::string temp = dir.file(".save.json.nuriwheel-tmp-k1Ll3d");
+    if (k.save) test::write_text(save, *k.save);
+    test::write_text(temp, k.temp);
+    if (k.save) {
+      fs::last_write_time(temp, fs::last_write_time(save) - std::chrono::seconds(k.temp_age));
+    }
+    Company c;
+    c.g.started = false;
+    c.g.save_path = save;
+    ::testing::internal::CaptureStderr();
+    c.g.start();
+    ::testing::internal::GetCapturedStderr();
+    if (k.loaded) {
+      EXPECT_EQ(c.g.money, *k.loaded);
+      EXPECT_EQ(c.out(), "");
+    } else {
+      EXPECT_EQ(c.out(), "NEW_GAME\n");
+    }
+    for (const std::string& name : k.kept) {
+      EXPECT_EQ(test::read_text(dir.file(name)), name == "save.json.broken" && k.save &&
+                                                        *k.save == "damaged"
+                                                    ? "damaged"
+                                                    : k.temp);
+    }
+    // The start wrote the company it took up; only then the temporary file went.
+    std::set<std::string> left{"save.json"};
+    left.insert(k.kept.begin(), k.kept.end());
+    EXPECT_EQ(names_in(dir.path()), left);
+    EXPECT_EQ(json::parse(test::read_text(save))["money"], c.g.money);
+    const bool taken_up = k.loaded == 2;
+    const bool told = std::any_of(c.notices.begin(), c.notices.end(), [](const DialogueLine& l) {
+      return l.text.find("저장을 마치기 직전에 게임이 멈췄어요") != std::string::npos;
+    });
+    EXPECT_EQ(told, taken_up);
+    if (taken_up && k.save == std::optional<std::string>("damaged")) {
+      EXPECT_NE(c.notices.back().text.find("따로 보관해 두었어요: save.json.broken"),
+                std::string::npos);
+    }
+  }
+}
+
+TEST(SaveCleanUp, ATakenUpCompanyStaysUntilAWriteHasPutItInPlace) {
+  test::ScratchDir dir;
+  const std::string save = dir.file("save.json");
+  Saved s(save, 2);
+  ASSERT_TRUE(s.g.save_game());
+  const std::string temp = dir.file(".save.json.nuriwheel-tmp-k1Ll3d");
+  fs::rename(save, temp);
+  test::write_text(save, "damaged");
+  fs::last_write_time(temp, fs::last_write_time(save) + std::chrono::seconds(1));
+  // Read only, or read while the write cannot go: the file stays, and the
+  // next start takes it up again.
+  for (int round = 0; round < 2; ++round) {
+    Company c;
+    c.g.save_path = save;
+    ASSERT_TRUE(c.g.load_game());
+    EXPECT_EQ(c.g.money, 2);
+    EXPECT_TRUE(fs::exists(temp));
+    const FailingCall full(FailingCall::write, ENOSPC);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(c.g.save_game());
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(fs::exists(temp));
+  }
+  EXPECT_EQ(test::read_text(save + ".broken"), "damaged");
+}
+
 // ---- the lock ----
 
 TEST(SaveLock, OneHolderAtATime) {
@@ -268,6 +377,30 @@ TEST(SaveLock, AGameHoldingItIsTheOnlyWriter) {
   EXPECT_TRUE(third.g.save_game());
   EXPECT_TRUE(third.g.save_files.holds(later));
   EXPECT_EQ(SaveLock::take(later).state(), SaveLock::busy);
+}
+
+TEST(SaveLock, AHardLinkIsTheSameCompanyWhileAGameHasIt) {
+  test::ScratchDir dir;
+  const std::string save = dir.file("save.json");
+  ASSERT_TRUE(Saved(save, 7).g.save_game());
+  fs::create_directory(dir.file("elsewhere"));
+  const std::string link = dir.file("elsewhere/link.json");
+  fs::create_hard_link(save, link);
+
+  std::optional<Saved> holder(std::in_place, save, 1);
+  ASSERT_EQ(holder->g.save_files.lock(save), SaveLock::held);
+  EXPECT_EQ(SaveLock::take(link).state(), SaveLock::busy);
+  Saved other(link, 2);
+  EXPECT_EQ(other.g.save_files.lock(link), SaveLock::busy);
+  EXPECT_FALSE(other.g.save_game());
+  // The game's save replaces the file: the other name keeps the company as it
+  // was, and stays taken while the game runs.
+  EXPECT_TRUE(holder->g.save_game());
+  EXPECT_EQ(json::parse(test::read_text(save))["money"], 1);
+  EXPECT_EQ(json::parse(test::read_text(link))["money"], 7);
+  EXPECT_EQ(SaveLock::take(link).state(), SaveLock::busy);
+  holder.reset();
+  EXPECT_EQ(SaveLock::take(link).state(), SaveLock::held);
 }
 
 // ---- kept copies ----
@@ -458,6 +591,9 @@ TEST(SaveRead, AFailingReadIsAnOutcomeAndTheFileIsKept) {
   const std::string save = dir.file("save.json");
   ASSERT_TRUE(Saved(save).g.save_game());
   const std::string text = test::read_text(save);
+  // A company a save cut short left: unreadable now, it may yet be the newest.
+  const std::string temp = dir.file(".save.json.nuriwheel-tmp-k1Ll3d");
+  test::write_text(temp, text);
   Company c;
   c.g.started = false;
   c.g.save_path = save;
@@ -470,6 +606,7 @@ TEST(SaveRead, AFailingReadIsAnOutcomeAndTheFileIsKept) {
   }
   EXPECT_EQ(c.out(), "NEW_GAME\n");
   EXPECT_EQ(test::read_text(save + ".broken"), text) << "every byte kept";
+  EXPECT_EQ(test::read_text(temp), text);
   ASSERT_FALSE(c.said.empty());
   EXPECT_NE(c.said[0][0].text.find("save.json.broken"), std::string::npos);
   EXPECT_EQ(json::parse(test::read_text(save))["day"], 1);
@@ -589,7 +726,13 @@ TEST_F(SaveDisk, AReadOnlyDiskLeavesTheOldSaveAndAnUnreadableFileWhereItIs) {
   s->g.money = 1;
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(s->g.save_game());
-  ::testing::internal::GetCapturedStderr();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  // The lock file cannot be made: the disk's refusal is the cause, not the
+  // lock file's absence that the next try then finds.
+  EXPECT_NE(err.find("cannot make the lock"), std::string::npos) << err;
+  EXPECT_NE(err.find(std::strerror(EROFS)), std::string::npos) << err;
+  EXPECT_EQ(err.find(std::strerror(ENOENT)), std::string::npos) << err;
+  EXPECT_EQ(SaveLock::take(save).error(), EROFS);
   EXPECT_EQ(s->g.save_files.last_error, SaveError::not_allowed);
   EXPECT_EQ(test::read_text(save), old);
 

@@ -212,5 +212,22 @@ TEST(Events, ReceiversConnectedDuringAnEventHearTheNextOne) {
   EXPECT_EQ(heard, (std::vector<int>{3, 103}));
 }
 
+TEST(Events, AHeldConnectionLetsGoWhenItEnds) {
+  Event<int> e;
+  std::vector<int> heard;
+  {
+    Connection moved;
+    {
+      Connection held = e.listen([&](int v) { heard.push_back(v); });
+      e.emit(1);
+      moved = std::move(held);
+    }  // the moved-from one lets go of nothing
+    e.emit(2);
+  }
+  e.emit(3);
+  EXPECT_EQ(heard, (std::vector<int>{1, 2}));
+  EXPECT_TRUE(e.empty());
+}
+
 }  // namespace
 }  // namespace nw

@@ -47,6 +47,8 @@
 #include "pages/list_page.h"
 #include "pages/staff_page.h"
 #include "shell/main_screen.h"
+#include "shell/status_bar.h"
+#include "shell/toast.h"
 #include "shots.h"
 #include "update/update_checker.h"
 
@@ -96,7 +98,7 @@ struct Screen {
     w->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     finish_talk();
-    w->_set_speed(0);
+    w->status_bar->pick_speed(0);
   }
 
   void settle() {
@@ -113,7 +115,7 @@ struct Screen {
     settle();
   }
   void show(const char* page) {
-    w->_show_page(QString::fromUtf8(page));
+    w->show_page(QString::fromUtf8(page));
     w->step_frame(0.0);
     settle();
   }
@@ -198,7 +200,7 @@ void shoot_told(Screen& s, const std::string& what, const Orientation& o) {
 void shoot_views(Screen& s, const Orientation& o, bool grown_company) {
   nw::Game& g = *s.game;
   s.show("contracts");
-  nw::ui::ContractsPage* contracts = s.w->contracts_page();
+  nw::ui::ContractsPage* contracts = s.w->page_as<nw::ui::ContractsPage>(QStringLiteral("contracts"));
   contracts->set_filter(nw::ui::ContractsPage::needs_player);
   s.save("contracts_needs", o);
   contracts->set_filter(nw::ui::ContractsPage::everything);
@@ -228,7 +230,7 @@ void shoot_views(Screen& s, const Orientation& o, bool grown_company) {
   shoot_told(s, "toast_cancelled", o);
 
   s.show("fleet");
-  nw::ui::FleetPage* fleet = s.w->fleet_page();
+  nw::ui::FleetPage* fleet = s.w->page_as<nw::ui::FleetPage>(QStringLiteral("fleet"));
   if (grown_company) {
     fleet->toggle(g.buses.front().id);
     s.save("fleet_row_opened", o);
@@ -248,7 +250,7 @@ void shoot_views(Screen& s, const Orientation& o, bool grown_company) {
   shoot_told(s, "toast_sold", o);
 
   s.show("staff");
-  nw::ui::StaffPage* staff = s.w->staff_page();
+  nw::ui::StaffPage* staff = s.w->page_as<nw::ui::StaffPage>(QStringLiteral("staff"));
   staff->set_section(nw::ui::StaffPage::drivers);
   s.save("staff_section_drivers", o);
   staff->set_section(nw::ui::StaffPage::everything);
@@ -313,12 +315,12 @@ void shoot_pages(Screen& s, const Orientation& o, bool grown_company) {
 
   s.show("contracts");
   if (!s.game->offers.empty()) {
-    s.w->contracts_page()->_show_offer_schedule(s.game->offers.front().id);
+    s.w->page_as<nw::ui::ContractsPage>(QStringLiteral("contracts"))->_show_offer_schedule(s.game->offers.front().id);
     s.save("dialog_preview", o);
     s.close_dialogs();
   }
   if (!s.game->contracts.empty()) {
-    s.w->contracts_page()->_ask_cancel(s.game->contracts.front().id);
+    s.w->page_as<nw::ui::ContractsPage>(QStringLiteral("contracts"))->_ask_cancel(s.game->contracts.front().id);
     s.save("dialog_cancel", o);
     s.close_dialogs();
     s.scroll_to(QStringLiteral("진행 중인 계약"));
@@ -336,15 +338,15 @@ void shoot_pages(Screen& s, const Orientation& o, bool grown_company) {
     s.save("dialog_district_locked", o);
     s.close_dialogs();
   }
-  s.w->staff_page()->_confirm_new_game();
+  s.w->page_as<nw::ui::StaffPage>(QStringLiteral("staff"))->_confirm_new_game();
   s.save("dialog_new_game", o);
   s.close_dialogs();
-  s.w->_show_update({QStringLiteral("0.9.12"), QStringLiteral("https://example.invalid/a.apk"),
+  s.w->show_update({QStringLiteral("0.9.12"), QStringLiteral("https://example.invalid/a.apk"),
                      QStringLiteral("새 지역과 버스 모델이 추가되었어요. 정산 화면이 바뀌었고, "
                                     "지도에서 버스를 더 쉽게 고를 수 있어요.")});
   s.save("dialog_update", o);
   s.close_dialogs();
-  s.w->staff_page()->_save_clicked();
+  s.w->page_as<nw::ui::StaffPage>(QStringLiteral("staff"))->_save_clicked();
   s.save("toast_saved", o);
   s.w->step_frame(10.0);
   shoot_long_line(s, o);
@@ -374,7 +376,7 @@ Cost median_rebuild(Screen& s, int runs, const std::function<void()>& change) {
     Cost c;
     QElapsedTimer t;
     t.start();
-    s.w->_refresh_lists();
+    s.w->refresh_lists();
     c.build = ms(t);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     c.destroy = ms(t);
@@ -436,7 +438,7 @@ TEST(PagesShots, RebuildTimes) {
       report("contracts, an offer declined",
              median_rebuild(s, 9, [&s] { s.game->decline_offer(s.game->offers.front().id); }));
       int records = 0;
-      for (const nw::ui::VirtualColumn::Row& r : s.w->contracts_page()->contracts_box->rows())
+      for (const nw::ui::VirtualColumn::Row& r : s.w->page_as<nw::ui::ContractsPage>(QStringLiteral("contracts"))->contracts_box->rows())
         if (r.kind > 0) ++records;
       EXPECT_EQ(records, static_cast<int>(s.game->offers.size() + s.game->contracts.size()));
     }

@@ -16,6 +16,7 @@
 #include "basic/overlay_dialog.h"
 #include "dialogue/dialogue_box.h"
 #include "shell/main_screen.h"
+#include "shell/notice_stack.h"
 #include "shots.h"
 
 namespace {
@@ -126,7 +127,7 @@ TEST(ShellShots, ToastAndNoticeCards) {
                                    std::pair{LANDSCAPE, "shell_notices_landscape"}}) {
     Shot s(size);
     toast_and_notices(s);
-    ASSERT_EQ(s.w->notice_cards().size(), 3);
+    ASSERT_EQ(s.w->notices->cards().size(), 3);
     s.save(name);
   }
 }

@@ -1,6 +1,6 @@
 // Pictures of the books: the ledger of a new company (empty), after three and
-// after sixty days of play, upright and on its side, at the desktop's and the
-// smallest phone's sizes; and the fleet page with what each bus earned.
+// after sixty days of play, upright and on its side, at the desktop's sizes and
+// every phone's; and the fleet page with what each bus earned.
 //
 // The file's name makes these run after every other picture: the map behind
 // the dialog draws place names through a shared cache, and sizes no other
@@ -21,8 +21,10 @@
 #include "basic/scroll_indicator.h"
 #include "big_company.h"
 #include "dialogue/dialogue_box.h"
+#include "ledger/ledger_view.h"
 #include "played.h"
 #include "shell/main_screen.h"
+#include "shell/status_bar.h"
 #include "shots.h"
 
 namespace {
@@ -33,7 +35,8 @@ struct Window {
 };
 const Window WINDOWS[] = {
     {{540, 960}, "portrait"}, {{1280, 720}, "landscape"},  {{320, 568}, "320x568"},
-    {{568, 320}, "568x320"},  {{1920, 1080}, "1920x1080"},
+    {{568, 320}, "568x320"},  {{1920, 1080}, "1920x1080"}, {{393, 851}, "393x851"},
+    {{360, 640}, "360x640"},  {{851, 393}, "851x393"},
 };
 
 void settle() {
@@ -56,12 +59,21 @@ struct Played {
     game->save_path = path;
     game->out = &out;
     w = std::make_unique<nw::ui::MainScreen>(*game);
+    // The frames the timer runs between the pictures take no time, so what a
+    // picture shows does not hang on how fast the machine took the others.
+    w->frames.clock_ns = [] { return qint64{0}; };
     w->dialog->set_clock([] { return qint64{0}; });
     nw::ui::ScrollIndicator::set_clock([] { return qint64{0}; });
     w->resize(size);
     w->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    w->_set_speed(0);
+    w->status_bar->pick_speed(0);
+    w->step_frame(0.0);
+    settle();
+  }
+  // The running day's trips until 14:00 paid, so today's row has figures.
+  void afternoon() {
+    while (game->minute < 14 * 60) game->_step_minute();
     w->step_frame(0.0);
     settle();
   }
@@ -77,14 +89,16 @@ TEST(LedgerShots, EmptyAfterThreeDaysAndAfterSixty) {
   for (const Window& win : WINDOWS) {
     for (int days : {0, 3, 60}) {
       Played p(days, win.size);
-      p.w->_show_ledger();
+      p.afternoon();
+      p.w->show_ledger();
       p.save(days == 0 ? std::string("empty") : std::to_string(days) + "_days", win);
       if (days == 60) {
         // The figures under the chart, scrolled to the week's totals.
         auto* d = nw::ui::OverlayDialog::top(p.w.get());
         ASSERT_NE(d, nullptr);
-        auto* scroll = qobject_cast<QScrollArea*>(d->content());
-        ASSERT_NE(scroll, nullptr);
+        auto* view = qobject_cast<nw::ui::LedgerView*>(d->content());
+        ASSERT_NE(view, nullptr);
+        QScrollArea* scroll = view->scroll();
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         p.save("60_days_rows", win);
       }
@@ -97,7 +111,7 @@ TEST(LedgerShots, TheFleetWithEachBusEarnings) {
     Played p(3, win.size);
     p.game->minute = 600;
     for (int m = 0; m < 4 * 60; ++m) p.game->_step_minute();  // a morning's trips paid
-    p.w->_show_page(QStringLiteral("fleet"));
+    p.w->show_page(QStringLiteral("fleet"));
     p.w->step_frame(0.0);
     p.save("fleet_earnings", win);
   }

@@ -135,6 +135,10 @@ TEST(Runner, RefusesBadArgumentsBeforeTouchingAnything) {
       {"--days", "2", "--script", script},
       {"--script", dir.file("missing.txt")},
       {"--trace", dir.file("no/such/folder/t.jsonl")},
+      {"--save-every"},
+      {"--save-every", "-1"},
+      {"--save-every", "soon"},
+      {"--save-every", "1e9"},
   };
   for (const auto& args : cases) {
     std::vector<std::string> full{"--save", save};
@@ -154,7 +158,8 @@ TEST(Runner, HelpNamesEveryOption) {
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, "");
   for (const char* option : {"--save", "--days", "--seed", "--autopilot", "--check", "--script",
-                             "--trace", "--help", "BUS_SAVE", "\"refused\"", "SIGTERM", "SIGINT",
+                             "--trace", "--save-every", "--help", "BUS_SAVE", "\"refused\"",
+                             "SIGTERM", "SIGINT",
                              "SIGHUP", "143", "130", "129", "open elsewhere"}) {
     EXPECT_NE(o.err.find(option), std::string::npos) << option;
   }
@@ -436,6 +441,22 @@ TEST(Runner, ASecondRunOnTheSameSaveTouchesNothing) {
   EXPECT_EQ(day_ends(lines_of(third.out))[0]["day"], left["day"]);
 }
 
+TEST(Runner, AHardLinkToASaveInUseTouchesNothing) {
+  ScratchDir dir;
+  const std::string save = dir.file("save.json");
+  Running first(NW_SIM_BINARY, {"--save", save, "--autopilot", "--days", "100000"}, dir);
+  wait_for_change(save);
+  const std::string link = dir.file("link.json");
+  fs::create_hard_link(save, link);
+  const Exited second = sim(dir, {"--save", link, "--days", "1"});
+  EXPECT_EQ(second.status, 1);
+  EXPECT_NE(second.err.find("is open in the game or in another run; nothing was touched"),
+            std::string::npos)
+      << second.err;
+  first.signal(SIGTERM);
+  EXPECT_EQ(first.wait().status, 143);
+}
+
 TEST(Runner, ASavePathThatIsNoFileIsRefusedAtOnce) {
   struct Case {
     const char* what;
@@ -502,6 +523,37 @@ TEST(Runner, AFullDiskFailsTheRunAndKeepsTheOldSave) {
   EXPECT_NE(o.err.find("could not be saved"), std::string::npos) << o.err;
   EXPECT_EQ(read_text(save), old);
   EXPECT_EQ(names_in(disk.path()), (std::set<std::string>{"save.json", ".filler"}));
+}
+
+TEST(Runner, AReadOnlyDiskIsNamedAsTheCause) {
+  SmallDisk disk;
+  if (!disk.ready()) GTEST_SKIP() << disk.why_not();
+  ScratchDir home;
+  ASSERT_TRUE(disk.set_read_only(true));
+  const Exited o = sim(home, {"--save", disk.file("save.json"), "--days", "1"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("cannot make the lock"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("Read-only file system"), std::string::npos) << o.err;
+  EXPECT_EQ(o.err.find("No such file"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("could not be saved"), std::string::npos) << o.err;
+}
+
+TEST(Runner, AStopWhoseSaveFailsSaysSoAndExitsOne) {
+  SmallDisk disk;
+  if (!disk.ready()) GTEST_SKIP() << disk.why_not();
+  ScratchDir home;
+  const std::string save = disk.file("save.json");
+  Running run(NW_SIM_BINARY, {"--save", save, "--autopilot", "--days", "100000"}, home);
+  wait_for_change(save);
+  const std::string old = read_text(save);
+  disk.fill();
+  run.signal(SIGTERM);
+  const Exited o = run.wait();
+  EXPECT_EQ(o.status, 1) << o.err;
+  EXPECT_NE(o.err.find("No space left on device"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("could not be saved"), std::string::npos) << o.err;
+  EXPECT_EQ(o.err.find("the company is saved"), std::string::npos) << o.err;
+  EXPECT_EQ(read_text(save), old);
 }
 
 TEST(Runner, AutopilotGrowsALongRunWithoutBreakingAnything) {

@@ -17,6 +17,9 @@ void grow_company(Game& g, uint64_t seed, BigCompanySize size) {
   // Enough large buses for the biggest groups, small ones for the rest.
   static constexpr std::array<std::string_view, 4> models{"large", "mid", "large", "mini"};
   for (size_t i = 0; g.buses.size() < static_cast<size_t>(size.buses); ++i) {
+    // A fleet of hundreds costs more than the fortune above: topped up, as
+    // the money is set by hand at the end anyway.
+    if (g.money < 100'000'000) g.money = 2'000'000'000;
     g.buy_bus(models[i % models.size()]);
   }
   for (const Bus& b : std::vector<Bus>(g.buses)) {

@@ -8,6 +8,8 @@
 #include "basic/panel.h"
 #include "data.h"
 #include "dialogue/dialogue_box.h"
+#include "pages/contracts_page.h"
+#include "shell/status_bar.h"
 
 using namespace nw;
 using namespace nw::test;
@@ -38,7 +40,7 @@ TEST(ContractsPage, AcceptingAnOfferThroughItsCard) {
   ASSERT_EQ(s.game->contracts.size(), 1u);
   // The page's word waits for the talk: under it, it would fade unread.
   EXPECT_FALSE(s.w->toast_label->isVisible());
-  EXPECT_EQ(s.w->hud_rep->text(), QStringLiteral("평판 50 · 버스 1 · 계약 1"));
+  EXPECT_EQ(s.w->status_bar->hud_rep()->text(), QStringLiteral("평판 50 · 버스 1 · 계약 1"));
   // The page follows in the next frame, not in the middle of the tap.
   EXPECT_NE(button(s.page(), QStringLiteral("계약하기")), nullptr);
   s.frame();
@@ -206,8 +208,8 @@ TEST(ContractsPage, PeriodLinesAndRunCounts) {
     s.game->minute = c.minute;
     Contract record = c.make();
     (c.offer ? s.game->offers : s.game->contracts).push_back(record);
-    EXPECT_EQ(s.w->contracts_page()->_schedule_text(record), c.text) << c.what;
-    EXPECT_EQ(s.w->contracts_page()->_total_runs(record), c.runs) << c.what;
+    EXPECT_EQ(s.w->page_as<nw::ui::ContractsPage>(QStringLiteral("contracts"))->_schedule_text(record), c.text) << c.what;
+    EXPECT_EQ(s.w->page_as<nw::ui::ContractsPage>(QStringLiteral("contracts"))->_total_runs(record), c.runs) << c.what;
   }
 
   // The card shows both, the pay line with the whole term's pay.
@@ -343,7 +345,7 @@ TEST(ContractsPage, TheCancelDialogOfAStartedContract) {
   // A contract that is gone opens nothing.
   s.dialog()->close_dialog();
   s.settle();
-  s.w->contracts_page()->_ask_cancel(9999);
+  s.w->page_as<nw::ui::ContractsPage>(QStringLiteral("contracts"))->_ask_cancel(9999);
   EXPECT_EQ(s.dialog(), nullptr);
 }
 
@@ -498,7 +500,7 @@ TEST(ContractsPage, ThePreviewClashRule) {
     EXPECT_EQ(fit.first_clash ? nw::ui::clash_text(*fit.first_clash) : QString(), c.clash)
         << c.what;
   }
-  EXPECT_EQ(s.w->contracts_page()->_preview_times(record(commute(), 1, 14)),
+  EXPECT_EQ(s.w->page_as<nw::ui::ContractsPage>(QStringLiteral("contracts"))->_preview_times(record(commute(), 1, 14)),
             (QStringList{"07:30", "18:00"}));
 }
 
@@ -512,7 +514,7 @@ TEST(ContractsPage, DecliningAndAPreviewOfAnOfferThatIsGone) {
   EXPECT_EQ(s.w->toast_label->text(), QStringLiteral("제안 거절 · ") + client);
   s.frame();
   EXPECT_EQ(cards(s.list()).size(), 0);
-  s.w->contracts_page()->_show_offer_schedule(oid);
+  s.w->page_as<nw::ui::ContractsPage>(QStringLiteral("contracts"))->_show_offer_schedule(oid);
   EXPECT_EQ(s.dialog(), nullptr);
 }
 

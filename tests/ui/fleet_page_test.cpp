@@ -8,6 +8,7 @@
 #include "basic/panel.h"
 #include "basic/progress_bar.h"
 #include "data.h"
+#include "pages/fleet_page.h"
 
 using namespace nw;
 using namespace nw::test;

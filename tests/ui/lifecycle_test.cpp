@@ -35,6 +35,7 @@
 #include "scratch.h"
 #include "scratch_dir.h"
 #include "shell/main_screen.h"
+#include "shell/notice_stack.h"
 
 using nw::Game;
 using nw::ui::Label;
@@ -78,8 +79,8 @@ struct Window {
   // Starts the frames on a clock the test moves (`now`, in nanoseconds).
   MainScreen& frames_on_test_clock() {
     MainScreen& w = *screen();
-    w.clock_ns = [this] { return now; };
-    w.start_frames();
+    w.frames.clock_ns = [this] { return now; };
+    w.frames.start();
     return w;
   }
   int64_t saved_money() const { return json::parse(nw::test::read_text(path()))["money"]; }
@@ -93,7 +94,7 @@ struct Window {
 
 QStringList card_texts(const MainScreen& w) {
   QStringList texts;
-  for (nw::ui::Panel* card : w.notice_cards()) {
+  for (nw::ui::Panel* card : w.notices->cards()) {
     for (Label* l : card->findChildren<Label*>()) texts.push_back(l->text());
   }
   return texts;
@@ -108,15 +109,15 @@ TEST(DesktopLifecycle, LosingTheFocusSavesAndTheCompanyRunsOn) {
   win.game->money = 777;
   w.on_application_state(Qt::ApplicationInactive);
   EXPECT_EQ(win.saved_money(), 777);
-  EXPECT_TRUE(w.frames_running());
+  EXPECT_TRUE(w.frames.running());
   const int minute = win.game->minute;
   for (int i = 0; i < 60; ++i) {
     win.now += 16'000'000;
-    w._frame();
+    w.frames.frame();
   }
   EXPECT_GT(win.game->minute, minute) << "another window's focus is no pause";
   w.on_application_state(Qt::ApplicationActive);
-  EXPECT_TRUE(w.frames_running());
+  EXPECT_TRUE(w.frames.running());
 }
 
 TEST(DesktopLifecycle, AMinimisedOrHiddenWindowStopsTheClockAndItsTimeIsNotCounted) {
@@ -141,16 +142,16 @@ TEST(DesktopLifecycle, AMinimisedOrHiddenWindowStopsTheClockAndItsTimeIsNotCount
     MainScreen& w = win.frames_on_test_clock();
     win.game->money = 4321;
     k.away(w);
-    EXPECT_FALSE(w.frames_running());
+    EXPECT_FALSE(w.frames.running());
     EXPECT_EQ(win.saved_money(), 4321) << "saved as it went out of sight";
 
     win.now += 3600LL * 1'000'000'000;  // an hour away
     const int minute = win.game->minute;
     k.back(w);
-    EXPECT_TRUE(w.frames_running());
+    EXPECT_TRUE(w.frames.running());
     win.now += 16'000'000;
-    w._frame();
-    EXPECT_DOUBLE_EQ(w.last_frame_dt, 0.016);
+    w.frames.frame();
+    EXPECT_DOUBLE_EQ(w.frames.last_dt, 0.016);
     EXPECT_LE(win.game->minute - minute, 1);
   }
 }
@@ -161,7 +162,7 @@ TEST(SaveNotices, AFailingSaveShowsOneCardAndAnotherWhenSavingWorksAgain) {
   Window win;
   MainScreen& w = *win.screen();
   w.step_frame(10.0);  // whatever the start showed is gone
-  ASSERT_TRUE(w.notice_cards().isEmpty());
+  ASSERT_TRUE(w.notices->cards().isEmpty());
   {
     const nw::test::FailingCall full(nw::test::FailingCall::write, ENOSPC);
     ::testing::internal::CaptureStderr();
@@ -173,14 +174,15 @@ TEST(SaveNotices, AFailingSaveShowsOneCardAndAnotherWhenSavingWorksAgain) {
             (QStringList{nw::ui::qs(win.game->manager.name),
                          QStringLiteral("사장님, 회사 기록이 저장되지 않아요! 저장 공간이 가득 "
                                         "찼어요. 저장할 때마다 다시 해 볼게요.")}));
-  EXPECT_EQ(w.notice_cards().front()->accent(), nw::ui::C_WARN);
+  EXPECT_EQ(w.notices->cards().front()->accent(), nw::ui::C_WARN);
   w.step_frame(10.0);
   win.game->money = 99;
   ::testing::internal::CaptureStderr();
   win.game->changed.emit();
+  win.game->set_speed(0);  // the running clock gathered the change; the pause writes it
   ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(win.saved_money(), 99);
-  ASSERT_EQ(w.notice_cards().size(), 1);
+  ASSERT_EQ(w.notices->cards().size(), 1);
   EXPECT_EQ(card_texts(w).back(), QStringLiteral("사장님, 이제 다시 저장돼요. 회사 기록은 안전해요!"));
 }
 

@@ -27,11 +27,15 @@
 #include "data.h"
 #include "dialogue/dialogue_box.h"
 #include "map/map_view.h"
+#include "pages/contracts_page.h"
 #include "pages/fleet_page.h"
 #include "pages/list_page.h"
 #include "pages/map_side.h"
 #include "pages/staff_page.h"
 #include "shell/main_screen.h"
+#include "shell/notice_stack.h"
+#include "shell/status_bar.h"
+#include "shell/toast.h"
 #include "update/update_checker.h"
 
 using nw::Game;
@@ -102,7 +106,7 @@ void empty(nw::test::Company&) {}
 int lit_button(const MainScreen& w) {
   int lit = -1;
   for (int i = 0; i < 4; ++i) {
-    const QColor fill = w.speed_buttons[static_cast<size_t>(i)]->look(Button::normal).fill;
+    const QColor fill = w.status_bar->speed_buttons()[static_cast<size_t>(i)]->look(Button::normal).fill;
     if (fill == SPEED_ON) {
       EXPECT_EQ(lit, -1) << "two buttons lit";
       lit = i;
@@ -128,9 +132,9 @@ TEST(MainScreenStartUp, ANewGameEndsStartUpWithItsTalkQueuedOnTheMapPage) {
     EXPECT_FALSE(s.w->pages.contains(p)) << p.toStdString();
     EXPECT_EQ(s.w->list_page(p), nullptr) << p.toStdString();
   }
-  EXPECT_EQ(s.w->hud_time->text(), QStringLiteral("1일차 (월) 06:00"));
-  EXPECT_EQ(s.w->hud_money->text(), QStringLiteral("10,000,000원"));
-  EXPECT_EQ(s.w->hud_rep->text(), QStringLiteral("평판 50 · 버스 1 · 계약 0"));
+  EXPECT_EQ(s.w->status_bar->hud_time()->text(), QStringLiteral("1일차 (월) 06:00"));
+  EXPECT_EQ(s.w->status_bar->hud_money()->text(), QStringLiteral("10,000,000원"));
+  EXPECT_EQ(s.w->status_bar->hud_rep()->text(), QStringLiteral("평판 50 · 버스 1 · 계약 0"));
   EXPECT_EQ(lit_button(*s.w), 0);  // a new game waits with the clock stopped
   // The lines the new game logged arrive once, through the replay.
   EXPECT_EQ(s.log_lines().size(),
@@ -141,25 +145,25 @@ TEST(MainScreenStartUp, ANewGameEndsStartUpWithItsTalkQueuedOnTheMapPage) {
 
 TEST(MainScreenStartUp, APageIsBuiltOnceWhenFirstShownWithTheScreensMargins) {
   Screen s({540, 960}, empty);
-  s.w->_show_page(QStringLiteral("fleet"));
+  s.w->show_page(QStringLiteral("fleet"));
   QWidget* fleet = s.w->pages.value(QStringLiteral("fleet"));
   ASSERT_NE(fleet, nullptr);
-  EXPECT_EQ(fleet, static_cast<QWidget*>(s.w->fleet_page()));
+  EXPECT_EQ(fleet, static_cast<QWidget*>(s.w->page_as<nw::ui::FleetPage>(QStringLiteral("fleet"))));
   EXPECT_EQ(static_cast<QWidget*>(s.w->list_page(QStringLiteral("fleet"))), fleet);
   EXPECT_TRUE(fleet->isVisible());
   EXPECT_FALSE(s.w->pages[QStringLiteral("map")]->isVisible());
-  EXPECT_GT(s.w->fleet_page()->fleet_box->count(), 0);  // its rows, built as it was shown
+  EXPECT_GT(s.w->page_as<nw::ui::FleetPage>(QStringLiteral("fleet"))->fleet_box->count(), 0);  // its rows, built as it was shown
   EXPECT_FALSE(s.w->pages.contains(QStringLiteral("contracts")));
   // Away and back: the same page, not a second one.
-  s.w->_show_page(QStringLiteral("map"));
-  s.w->_show_page(QStringLiteral("fleet"));
+  s.w->show_page(QStringLiteral("map"));
+  s.w->show_page(QStringLiteral("fleet"));
   EXPECT_EQ(s.w->pages.value(QStringLiteral("fleet")), fleet);
-  EXPECT_EQ(static_cast<QWidget*>(s.w->fleet_page()), fleet);
+  EXPECT_EQ(static_cast<QWidget*>(s.w->page_as<nw::ui::FleetPage>(QStringLiteral("fleet"))), fleet);
   // A page built before a resize follows it; one built after starts with it.
   s.w->resize(1080, 1920);
   ASSERT_EQ(s.w->list_margin, 90);
-  EXPECT_EQ(s.w->fleet_page()->margin_holder()->contentsMargins().left(), s.w->theme.ipx(90));
-  EXPECT_EQ(s.w->staff_page()->margin_holder()->contentsMargins().right(), s.w->theme.ipx(90));
+  EXPECT_EQ(s.w->page_as<nw::ui::FleetPage>(QStringLiteral("fleet"))->margin_holder()->contentsMargins().left(), s.w->theme.ipx(90));
+  EXPECT_EQ(s.w->page_as<nw::ui::StaffPage>(QStringLiteral("staff"))->margin_holder()->contentsMargins().right(), s.w->theme.ipx(90));
 }
 
 TEST(MainScreenStartUp, TheUpdateDialogOpensAboveTheTalk) {
@@ -206,7 +210,7 @@ TEST(MainScreenHud, SpeedHighlight) {
   };
   for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{4, 3}, Case{3, 1}}) {
     s.game->set_speed(c.speed);
-    s.w->_update_hud();
+    s.w->update_hud();
     EXPECT_EQ(lit_button(*s.w), c.lit) << "speed " << c.speed;
   }
   // The buttons set 0, 1, 2 and 4.
@@ -214,7 +218,7 @@ TEST(MainScreenHud, SpeedHighlight) {
     int button, speed;
   };
   for (const Press p : {Press{3, 4}, Press{0, 0}, Press{2, 2}, Press{1, 1}}) {
-    s.click(s.w->speed_buttons[static_cast<size_t>(p.button)]);
+    s.click(s.w->status_bar->speed_buttons()[static_cast<size_t>(p.button)]);
     EXPECT_EQ(s.game->speed, p.speed);
     EXPECT_EQ(lit_button(*s.w), p.button);
   }
@@ -238,16 +242,16 @@ TEST(MainScreenHud, MoneyAndReputation) {
     s.game->money = c.money;
     s.game->reputation = c.rep;
     s.game->changed.emit();
-    EXPECT_EQ(s.w->hud_money->text(), QString::fromUtf8(c.money_text));
-    EXPECT_EQ(s.w->hud_money->color(), c.colour) << c.money;
-    EXPECT_EQ(s.w->hud_rep->text(), QString::fromUtf8(c.rep_text));
+    EXPECT_EQ(s.w->status_bar->hud_money()->text(), QString::fromUtf8(c.money_text));
+    EXPECT_EQ(s.w->status_bar->hud_money()->color(), c.colour) << c.money;
+    EXPECT_EQ(s.w->status_bar->hud_rep()->text(), QString::fromUtf8(c.rep_text));
   }
 }
 
 TEST(MainScreenHud, TheHelpButtonAsksForTheLesson) {
   Screen s({540, 960}, empty);
   ASSERT_FALSE(s.w->dialog->is_showing());
-  s.click(s.w->help_button);
+  s.click(s.w->status_bar->help_button());
   EXPECT_TRUE(s.w->dialog->is_showing());
 }
 
@@ -291,34 +295,34 @@ TEST(MainScreenLayout, MarginsAndInsetsInLayoutPixels) {
     EXPECT_DOUBLE_EQ(s.w->notice_inset, c.notice) << c.size.width();
     EXPECT_DOUBLE_EQ(s.w->dialogue_inset, c.dialogue) << c.size.width();
     // Pages built at this size.
-    s.w->contracts_page();
-    s.w->staff_page();
+    s.w->page_as<nw::ui::ContractsPage>(QStringLiteral("contracts"));
+    s.w->page_as<nw::ui::StaffPage>(QStringLiteral("staff"));
     ASSERT_EQ(s.w->list_margins.size(), 2);
     for (QWidget* holder : s.w->list_margins) {
       EXPECT_EQ(holder->contentsMargins().left(), s.w->theme.ipx(c.list));
       EXPECT_EQ(holder->contentsMargins().right(), s.w->theme.ipx(c.list));
     }
-    EXPECT_EQ(s.w->notice_area->x(), s.w->theme.ipx(c.notice));
-    EXPECT_EQ(s.w->notice_area->width(), c.size.width() - 2 * s.w->theme.ipx(c.notice));
+    EXPECT_EQ(s.w->notices->x(), s.w->theme.ipx(c.notice));
+    EXPECT_EQ(s.w->notices->width(), c.size.width() - 2 * s.w->theme.ipx(c.notice));
   }
 }
 
 TEST(MainScreenLayout, ThePhoneLayoutAtTheLeastScaleAndBack) {
   Screen s({540, 960}, empty);
   EXPECT_DOUBLE_EQ(s.w->theme.scale(), 2.0 / 3);
-  EXPECT_EQ(s.w->hud_time->font().pixelSize(), 17);
-  EXPECT_EQ(s.w->speed_buttons[0]->minimumSize(), QSize(48, 32));
+  EXPECT_EQ(s.w->status_bar->hud_time()->font().pixelSize(), 17);
+  EXPECT_EQ(s.w->status_bar->speed_buttons()[0]->minimumSize(), QSize(48, 32));
   // A finger needs more than two thirds of 48: the button keeps 36.
-  EXPECT_EQ(s.w->speed_buttons[0]->height(), 36);
+  EXPECT_EQ(s.w->status_bar->speed_buttons()[0]->height(), 36);
   EXPECT_EQ(s.w->tab_buttons[QStringLiteral("map")]->height(), 53);
-  s.w->_toast(QStringLiteral("돈이 부족해요"));
+  s.w->show_toast(QStringLiteral("돈이 부족해요"));
   EXPECT_EQ(s.w->toast_label->width(), 440);
   EXPECT_EQ(s.w->toast_label->geometry().bottom() + 1, 960 - 87);
 
   s.w->resize(1080, 1920);
   EXPECT_DOUBLE_EQ(s.w->theme.scale(), 1.0);
-  EXPECT_EQ(s.w->hud_time->font().pixelSize(), 26);
-  EXPECT_EQ(s.w->speed_buttons[0]->minimumSize(), QSize(72, 48));
+  EXPECT_EQ(s.w->status_bar->hud_time()->font().pixelSize(), 26);
+  EXPECT_EQ(s.w->status_bar->speed_buttons()[0]->minimumSize(), QSize(72, 48));
   EXPECT_EQ(s.w->toast_label->width(), 660);
 }
 
@@ -346,18 +350,18 @@ TEST(MainScreenLayout, TheStatusBarNeverCutsAFigure) {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     const int width = c.size.width();
-    EXPECT_EQ(s.w->hud_rep->text(), QStringLiteral("평판 100 · 버스 12 · 계약 0"));
-    EXPECT_EQ(s.w->hud_money->text(), QStringLiteral("-4,999,999,999원"));
-    const QRect day = on_screen(*s.w, s.w->hud_time);
-    const QRect money = on_screen(*s.w, s.w->hud_money);
-    const QRect rep = on_screen(*s.w, s.w->hud_rep);
-    const QRect buttons = on_screen(*s.w, s.w->speed_buttons[0]->parentWidget());
-    const QRect help = on_screen(*s.w, s.w->help_button);
-    const QRect hud = on_screen(*s.w, s.w->hud_time->parentWidget());
+    EXPECT_EQ(s.w->status_bar->hud_rep()->text(), QStringLiteral("평판 100 · 버스 12 · 계약 0"));
+    EXPECT_EQ(s.w->status_bar->hud_money()->text(), QStringLiteral("-4,999,999,999원"));
+    const QRect day = on_screen(*s.w, s.w->status_bar->hud_time());
+    const QRect money = on_screen(*s.w, s.w->status_bar->hud_money());
+    const QRect rep = on_screen(*s.w, s.w->status_bar->hud_rep());
+    const QRect buttons = on_screen(*s.w, s.w->status_bar->speed_buttons()[0]->parentWidget());
+    const QRect help = on_screen(*s.w, s.w->status_bar->help_button());
+    const QRect hud = on_screen(*s.w, s.w->status_bar->hud_time()->parentWidget());
     for (const QRect& part : {day, money, rep, buttons}) EXPECT_TRUE(hud.contains(part)) << width;
     EXPECT_LE(help.right(), width - 1) << width;
     // Each text has the room it needs: none is cut.
-    for (const Label* l : {s.w->hud_time, s.w->hud_money, s.w->hud_rep})
+    for (const Label* l : {s.w->status_bar->hud_time(), s.w->status_bar->hud_money(), s.w->status_bar->hud_rep()})
       EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
     const QRect parts[] = {day, money, rep, buttons};
     for (size_t i = 0; i < 4; ++i)
@@ -372,7 +376,7 @@ TEST(MainScreenLayout, TheStatusBarNeverCutsAFigure) {
 
 TEST(MainScreenToast, FullForASecondAndAHalfThenFades) {
   Screen s({540, 960}, empty);
-  s.w->_toast(QStringLiteral("운행 중인 버스는 팔 수 없어요"));
+  s.w->show_toast(QStringLiteral("운행 중인 버스는 팔 수 없어요"));
   EXPECT_TRUE(s.w->toast_label->isVisible());
   s.w->step_frame(0.5);  // 2.0 s left
   EXPECT_DOUBLE_EQ(s.w->toast_label->opacity(), 1.0);
@@ -383,7 +387,7 @@ TEST(MainScreenToast, FullForASecondAndAHalfThenFades) {
   EXPECT_FALSE(s.w->toast_label->isVisible());
 
   // A new toast replaces the text and starts again.
-  s.w->_toast(QStringLiteral("돈이 부족해요"));
+  s.w->show_toast(QStringLiteral("돈이 부족해요"));
   s.w->step_frame(2.0);
   s.game->toast.emit("채용비가 부족해요");
   EXPECT_EQ(s.w->toast_label->text(), QStringLiteral("채용비가 부족해요"));
@@ -394,8 +398,8 @@ TEST(MainScreenToast, FullForASecondAndAHalfThenFades) {
 TEST(MainScreenToast, LiesUnderTheNoticeCardsAndTheTalk) {
   Screen s({540, 960}, empty);
   const QObjectList layers = s.w->children();
-  EXPECT_LT(layers.indexOf(s.w->toast_label), layers.indexOf(s.w->notice_area));
-  EXPECT_LT(layers.indexOf(s.w->notice_area), layers.indexOf(s.w->dialog));
+  EXPECT_LT(layers.indexOf(s.w->toast_label), layers.indexOf(s.w->notices));
+  EXPECT_LT(layers.indexOf(s.w->notices), layers.indexOf(s.w->dialog));
   EXPECT_TRUE(s.w->toast_label->testAttribute(Qt::WA_TransparentForMouseEvents));
   // Alone, the toast's dark box shows.
   s.game->toast.emit("1일차 정산 +0원");
@@ -406,8 +410,8 @@ TEST(MainScreenToast, LiesUnderTheNoticeCardsAndTheTalk) {
   // The newest card, lowest in the notice area, lies over it.
   s.game->notify.emit(s.game->manager_line("normal", "첫째"));
   QCoreApplication::processEvents();
-  const QRect card(s.w->notice_cards().back()->mapTo(s.w.get(), QPoint(0, 0)),
-                   s.w->notice_cards().back()->size());
+  const QRect card(s.w->notices->cards().back()->mapTo(s.w.get(), QPoint(0, 0)),
+                   s.w->notices->cards().back()->size());
   ASSERT_TRUE(card.contains(in_toast));
   EXPECT_GT(qGray(s.w->grab().toImage().pixel(in_toast)), 200);
 }
@@ -422,7 +426,7 @@ TEST(MainScreenNotices, AFourthRemovesTheOldestAtOnceTheOthersKeepTheirTime) {
     return l;
   };
   s.game->notify.emit(line("첫째", "normal"));
-  QPointer<nw::ui::Panel> first = s.w->notice_cards().front();
+  QPointer<nw::ui::Panel> first = s.w->notices->cards().front();
   s.w->step_frame(1.0);
   s.game->notify.emit(line("둘째", "angry"));
   s.w->step_frame(1.0);
@@ -430,16 +434,16 @@ TEST(MainScreenNotices, AFourthRemovesTheOldestAtOnceTheOthersKeepTheirTime) {
   s.w->step_frame(1.0);
   s.game->notify.emit(line("넷째", "sad"));
   EXPECT_FALSE(first);  // gone at once, no fade
-  QList<nw::ui::Panel*> cards = s.w->notice_cards();
+  QList<nw::ui::Panel*> cards = s.w->notices->cards();
   ASSERT_EQ(cards.size(), 3);
-  EXPECT_EQ(s.w->notice_ages(), (QList<double>{2.0, 1.0, 0.0}));
+  EXPECT_EQ(s.w->notices->ages(), (QList<double>{2.0, 1.0, 0.0}));
   EXPECT_EQ(cards[0]->accent(), QColor(0xc6, 0x28, 0x28));  // angry
   EXPECT_EQ(cards[1]->accent(), QColor(0xc6, 0x28, 0x28));  // surprised
   EXPECT_EQ(cards[2]->accent(), QColor(0x90, 0xa4, 0xae));  // anything else
   // Newest lowest, and the pointer passes through to the map.
   QCoreApplication::processEvents();
   EXPECT_LT(cards[1]->y(), cards[2]->y());
-  EXPECT_TRUE(s.w->notice_area->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_TRUE(s.w->notices->testAttribute(Qt::WA_TransparentForMouseEvents));
 
   // The second card fades from 5 s to 5.6 s and is then destroyed.
   s.w->step_frame(3.3);  // its age: 5.3
@@ -449,7 +453,7 @@ TEST(MainScreenNotices, AFourthRemovesTheOldestAtOnceTheOthersKeepTheirTime) {
   QPointer<nw::ui::Panel> second = cards[0];
   s.w->step_frame(0.3);
   EXPECT_FALSE(second);
-  EXPECT_EQ(s.w->notice_cards().size(), 2);
+  EXPECT_EQ(s.w->notices->cards().size(), 2);
 }
 
 TEST(MainScreenNotices, ALineWithoutSpeakerShowsAnEmptyName) {
@@ -458,8 +462,8 @@ TEST(MainScreenNotices, ALineWithoutSpeakerShowsAnEmptyName) {
   l.text = "내일 계약이 끝나요";
   l.expr.clear();
   s.game->notify.emit(l);
-  ASSERT_EQ(s.w->notice_cards().size(), 1);
-  const QList<Label*> labels = s.w->notice_cards().front()->findChildren<Label*>();
+  ASSERT_EQ(s.w->notices->cards().size(), 1);
+  const QList<Label*> labels = s.w->notices->cards().front()->findChildren<Label*>();
   ASSERT_EQ(labels.size(), 2);
   EXPECT_EQ(labels[0]->text(), QString());
   EXPECT_EQ(labels[1]->text(), QStringLiteral("내일 계약이 끝나요"));
@@ -527,7 +531,7 @@ TEST(MainScreenBusInfo, TheNextRunLine) {
 TEST(MainScreenRefresh, ManyChangesInOneFrameRebuildTheVisiblePageOnce) {
   Screen s({540, 960}, empty);
   for (const QString& page : {QStringLiteral("map"), QStringLiteral("contracts")}) {
-    s.w->_show_page(page);
+    s.w->show_page(page);
     const int before = s.w->rebuilds;
     for (int i = 0; i < 5; ++i) s.game->changed.emit();
     EXPECT_EQ(s.w->rebuilds, before) << "not before the frame";
@@ -540,7 +544,7 @@ TEST(MainScreenRefresh, ManyChangesInOneFrameRebuildTheVisiblePageOnce) {
     for (int i = 0; i < 50; ++i) s.game->ticked.emit();
     s.w->step_frame(0.0);
     EXPECT_EQ(s.w->rebuilds, before + 1);
-    EXPECT_EQ(s.w->hud_time->text(), QStringLiteral("1일차 (월) 07:00"));
+    EXPECT_EQ(s.w->status_bar->hud_time()->text(), QStringLiteral("1일차 (월) 07:00"));
     s.game->minute = 6 * 60;
   }
 }
@@ -623,7 +627,7 @@ TEST(MainScreenKeys, NumbersSpaceEscapeAndBack) {
   EXPECT_EQ(lit_button(*s.w), 2);
 
   // Space after a click still pauses: buttons do not keep the keyboard.
-  s.click(s.w->speed_buttons[3]);
+  s.click(s.w->status_bar->speed_buttons()[3]);
   s.key(Qt::Key_Space);
   EXPECT_EQ(s.game->speed, 0);
 
@@ -646,40 +650,40 @@ TEST(MainScreenLifecycle, OnAPhoneThePauseNoticeSavesAndTimeAwayIsNotSimulated) 
   Screen s({540, 960}, empty);
   s.w->inactive_pauses = true;  // as on a phone
   qint64 now = 1'000'000'000;
-  s.w->clock_ns = [&now] { return now; };
-  s.w->start_frames();
-  EXPECT_TRUE(s.w->frames_running());
+  s.w->frames.clock_ns = [&now] { return now; };
+  s.w->frames.start();
+  EXPECT_TRUE(s.w->frames.running());
   now += 16'000'000;
-  s.w->_frame();
-  EXPECT_DOUBLE_EQ(s.w->last_frame_dt, 0.016);
+  s.w->frames.frame();
+  EXPECT_DOUBLE_EQ(s.w->frames.last_dt, 0.016);
 
   // Paused by the system: the company goes to disk and the frames stop.
   s.game->money = 777;
   s.w->on_application_state(Qt::ApplicationInactive);
-  EXPECT_FALSE(s.w->frames_running());
+  EXPECT_FALSE(s.w->frames.running());
   EXPECT_EQ(s.reload()->money, 777);
   s.w->on_application_state(Qt::ApplicationSuspended);
-  EXPECT_FALSE(s.w->frames_running());
+  EXPECT_FALSE(s.w->frames.running());
 
   // An hour later the player comes back: the first frame counts its own 16 ms.
   now += 3600LL * 1'000'000'000;
   const int minute = s.game->minute;
   s.w->on_application_state(Qt::ApplicationActive);
-  EXPECT_TRUE(s.w->frames_running());
+  EXPECT_TRUE(s.w->frames.running());
   now += 16'000'000;
-  s.w->_frame();
-  EXPECT_DOUBLE_EQ(s.w->last_frame_dt, 0.016);
+  s.w->frames.frame();
+  EXPECT_DOUBLE_EQ(s.w->frames.last_dt, 0.016);
   EXPECT_LE(s.game->minute - minute, 2);
 
   // A stall of the UI thread counts a quarter of a second at most.
   now += 5'000'000'000;
-  s.w->_frame();
-  EXPECT_DOUBLE_EQ(s.w->last_frame_dt, 0.25);
+  s.w->frames.frame();
+  EXPECT_DOUBLE_EQ(s.w->frames.last_dt, 0.25);
 
-  s.w->stop_frames();
+  s.w->frames.stop();
   s.w->on_application_state(Qt::ApplicationInactive);
   s.w->on_application_state(Qt::ApplicationActive);
-  EXPECT_FALSE(s.w->frames_running());  // stopped frames stay stopped
+  EXPECT_FALSE(s.w->frames.running());  // stopped frames stay stopped
 }
 
 TEST(MainScreenLifecycle, ClosingTheWindowSaves) {
@@ -717,8 +721,8 @@ struct PaintCount : QObject {
 struct TimedScreen : Screen {
   qint64 now = 1'000'000'000;
   TimedScreen() : Screen({540, 960}, [](nw::test::Company& c) { c.bus_with_driver(); }) {
-    w->clock_ns = [this] { return now; };
-    w->start_frames();
+    w->frames.clock_ns = [this] { return now; };
+    w->frames.start();
   }
   // Runs the event loop until the frames sleep and the drawings they asked
   // for, which may ask for more frames, are done; false when they never are.
@@ -726,9 +730,9 @@ struct TimedScreen : Screen {
     return QTest::qWaitFor(
         [this] {
           now += 16'000'000;
-          if (!w->frames_asleep()) return false;
+          if (!w->frames.asleep()) return false;
           QCoreApplication::processEvents();
-          return w->frames_asleep();
+          return w->frames.asleep();
         },
         10000);
   }
@@ -740,7 +744,7 @@ TEST(MainScreenFrames, PausedWithNothingMovingTheScreenIsNeverDrawnUntilSomethin
   TimedScreen s;
   s.key(Qt::Key_1);  // the clock stops
   ASSERT_TRUE(s.settles());
-  ASSERT_TRUE(s.w->frames_running());
+  ASSERT_TRUE(s.w->frames.running());
 
   PaintCount count;
   const int minute = s.game->minute;
@@ -749,7 +753,7 @@ TEST(MainScreenFrames, PausedWithNothingMovingTheScreenIsNeverDrawnUntilSomethin
     QTest::qWait(20);
   }
   EXPECT_EQ(count.paints, 0);
-  EXPECT_TRUE(s.w->frames_asleep());
+  EXPECT_TRUE(s.w->frames.asleep());
   EXPECT_EQ(s.game->minute, minute);
 
   // Everything that may change the picture wakes the frames, whether it comes
@@ -785,7 +789,7 @@ TEST(MainScreenFrames, PausedWithNothingMovingTheScreenIsNeverDrawnUntilSomethin
     SCOPED_TRACE(c.what);
     count.paints = 0;
     c.act();
-    EXPECT_FALSE(s.w->frames_asleep());
+    EXPECT_FALSE(s.w->frames.asleep());
     // The talk waits for its taps; the clock stands under it all along.
     for (int taps = 0; s.w->dialog->is_showing() && taps < 10; ++taps) s.click(s.w->dialog);
     EXPECT_TRUE(s.settles());
@@ -801,14 +805,14 @@ TEST(MainScreenFrames, TheFirstFrameAfterASleepCountsFromTheWakeAndARunningClock
   s.now += 60'000'000'000;  // a minute asleep
   s.key(Qt::Key_2);         // 1배
   s.now += 16'000'000;
-  s.w->_frame();
-  EXPECT_DOUBLE_EQ(s.w->last_frame_dt, 0.016);
+  s.w->frames.frame();
+  EXPECT_DOUBLE_EQ(s.w->frames.last_dt, 0.016);
 
   const int minute = s.game->minute;
   EXPECT_FALSE(QTest::qWaitFor(
       [&] {
         s.now += 100'000'000;
-        return s.w->frames_asleep();
+        return s.w->frames.asleep();
       },
       300));
   EXPECT_GT(s.game->minute, minute);

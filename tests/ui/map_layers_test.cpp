@@ -107,7 +107,7 @@ class MapLayersTest : public ::testing::Test {
     QImage img = canvas();
     QPainter p(&img);
     p.scale(scale, scale);
-    layers.paint(p, c.g, cam, selected, moving);
+    layers.paint(p, c.g, cam, selected, nw::ui::NameLayout(cam).plan(c.g, selected), moving);
     return img;
   }
 
@@ -277,7 +277,8 @@ TEST_F(MapLayersTest, AHighDensityDeviceGetsTheSamePixelsAsAScaledPainter) {
     img.fill(SENTINEL);
     QPainter p(&img);
     p.scale(painter_scale, painter_scale);
-    for (int frame = 0; frame < 3; ++frame) fresh.paint(p, c.g, cam, selected, false);
+    const nw::ui::NamePlan names = nw::ui::NameLayout(cam).plan(c.g, selected);
+    for (int frame = 0; frame < 3; ++frame) fresh.paint(p, c.g, cam, selected, names, false);
     p.end();
     img.setDevicePixelRatio(1);
     return img;

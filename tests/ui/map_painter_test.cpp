@@ -50,23 +50,26 @@ class MapPainterTest : public ::testing::Test {
   nw::test::Company c;
   std::unique_ptr<MapView> view;
 
-  // A map of 800 × 600 layout px looking at `center` with `zoom`.
-  MapView& make(double zoom, QPointF center, QSize size = {800, 600}) {
+  // A map of 800 × 600 layout px at layout scale `s` looking at `center`
+  // with `zoom`.
+  MapView& make(double zoom, QPointF center, QSize size = {800, 600}, double s = 1) {
     view = std::make_unique<MapView>(c.g);
-    view->resize(size);
+    view->set_scale(s);
+    view->resize((QSizeF(size) * s).toSize());
     view->zoom = zoom;
     view->center = center;
     return *view;
   }
 
-  // The drawing pass alone, without the zoom buttons.
-  QImage paint() const {
+  // The drawing pass alone, without the zoom buttons; with the names of
+  // `names`, or those the view has room for.
+  QImage paint(const nw::ui::NamePlan* names = nullptr) const {
     QImage img(view->size(), QImage::Format_ARGB32_Premultiplied);
     img.fill(SENTINEL);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(view->scale(), view->scale());
-    nw::ui::paint_map(p, c.g, view->camera(), view->selected);
+    nw::ui::paint_map(p, c.g, view->camera(), view->selected, names);
     return img;
   }
 
@@ -160,18 +163,28 @@ TEST_F(MapPainterTest, BusColourTellsModelBreakdownAndMissingDriver) {
   }
 }
 
-TEST_F(MapPainterTest, ABusIsZoomWideButAtLeast14) {
+TEST_F(MapPainterTest, ABusIsZoomWideButNeverNarrowerThanAFinger) {
+  // Logical px on the screen: zoom × 1.1 where that is larger than 24,
+  // and a body at least 0.64 of its width high, exactly that where the
+  // number has room.
   struct Case {
-    double zoom, w, h;
+    double zoom, s, w, h;
+    bool exact_h;
   };
-  const Case cases[] = {{10, 14, 8.96}, {20, 22, 14.08}, {40, 44, 28.16}};
+  const Case cases[] = {{10, 1, 24, 15.36, false},
+                        {20, 1, 24, 15.36, false},
+                        {40, 1, 44, 28.16, true},
+                        {10, 2.0 / 3, 24, 15.36, false},
+                        {40, 2.0 / 3, 44 * 2.0 / 3, 28.16 * 2.0 / 3, false}};
   for (const Case& k : cases) {
-    SCOPED_TRACE(k.zoom);
+    SCOPED_TRACE(::testing::Message() << "zoom " << k.zoom << " at " << k.s);
     c.g.buses.clear();
-    make(k.zoom, {5, 5});
-    const QImage ground = paint();
+    make(k.zoom, {5, 5}, {800, 600}, k.s);
+    // Nameless, since a standing bus moves names aside.
+    const nw::ui::NamePlan nameless;
+    const QImage ground = paint(&nameless);
     bus(5, 5);
-    const QImage img = paint();
+    const QImage img = paint(&nameless);
     // The footprint: pixels of the row and column through the bus that changed.
     const auto run = [&](QPoint from, QPoint step) {
       int n = 0;
@@ -180,9 +193,15 @@ TEST_F(MapPainterTest, ABusIsZoomWideButAtLeast14) {
       }
       return n;
     };
-    // Edges that fall inside a pixel may count it.
-    EXPECT_NEAR(run({300, 300}, {1, 0}), k.w, 1.5);
-    EXPECT_NEAR(run({400, 200}, {0, 1}), k.h, 1.5);
+    const QPoint mid = (QPointF(400, 300) * k.s).toPoint();
+    // Edges that fall inside a pixel may count it, one at each end.
+    EXPECT_NEAR(run(mid - QPoint(100, 0), {1, 0}), k.w, 2);
+    const int h = run(mid - QPoint(0, 100), {0, 1});
+    if (k.exact_h) {
+      EXPECT_NEAR(h, k.h, 2);
+    } else {
+      EXPECT_GE(h, k.h - 2);
+    }
   }
 }
 
@@ -241,27 +260,33 @@ TEST_F(MapPainterTest, ABoardingBusWearsAYellowMark) {
   }
 }
 
-TEST_F(MapPainterTest, PlaceNamesAppearFromZoom16WithAnOutline) {
+TEST_F(MapPainterTest, PlaceNamesShowWhereThereIsRoomInDarkTextInsideAHalo) {
   // Pixels of the strip under 중앙역 (10, 10): dark ones are text, nearly
-  // white ones its outline; ground, grid and squares are neither.
+  // white ones its halo; ground, grid and squares are neither. The darkest
+  // is the text's own colour: the halo lies around the glyphs, not over them.
   const auto below_station = [this](const QImage& img) {
-    const QPointF s = view->to_screen({10, 10});
+    const QPointF s = view->to_screen({10, 10}) * view->scale();
     int text = 0, outline = 0;
-    for (int y = static_cast<int>(s.y()) + 8; y < static_cast<int>(s.y()) + 24; ++y) {
-      for (int x = static_cast<int>(s.x()) - 60; x < static_cast<int>(s.x()) + 60; ++x) {
+    QColor darkest = Qt::white;
+    for (int y = static_cast<int>(s.y()) + 6; y < static_cast<int>(s.y()) + 30; ++y) {
+      for (int x = static_cast<int>(s.x()) - 40; x < static_cast<int>(s.x()) + 40; ++x) {
         const QColor px = img.pixelColor(x, y);
         if (px.red() + px.green() + px.blue() < 420) ++text;
         if (std::min({px.red(), px.green(), px.blue()}) >= 245) ++outline;
+        if (px.lightness() < darkest.lightness()) darkest = px;
       }
     }
+    EXPECT_TRUE(near(darkest, QColor(0x26, 0x32, 0x38), 0));
     return std::pair(text, outline);
   };
-  make(15.9, {10, 10});
-  EXPECT_EQ(below_station(paint()), std::pair(0, 0));
-  make(16, {10, 10});
-  const auto [text, outline] = below_station(paint());
-  EXPECT_GT(text, 10);
-  EXPECT_GT(outline, 10);
+  // Below zoom 16 too, and on a phone's scale.
+  for (const double s : {1.0, 2.0 / 3}) {
+    SCOPED_TRACE(s);
+    make(12, {10, 10}, {800, 600}, s);
+    const auto [text, outline] = below_station(paint());
+    EXPECT_GT(text, 10);
+    EXPECT_GT(outline, 10);
+  }
 }
 
 TEST_F(MapPainterTest, RiverAndLake) {
@@ -292,19 +317,6 @@ TEST_F(MapPainterTest, ASmallMapShowsOnlyItsButtons) {
     EXPECT_EQ(img.pixelColor(far_corner) != SENTINEL, k.drawn);
     EXPECT_NE(img.pixelColor(20, 20), SENTINEL);  // the "+" button
   }
-}
-
-TEST(MapTexts, ShortMoneyKeepsWholeUnits) {
-  struct Case {
-    int64_t won;
-    const char* text;
-  };
-  const Case cases[] = {
-      {150'000'000, "1억"},   {100'000'000, "1억"},     {99'999'999, "9999만원"},
-      {5'000'000, "500만원"}, {30'000'000, "3000만원"}, {2'350'000'000, "23억"},
-      {9'999, "0만원"},
-  };
-  for (const Case& k : cases) EXPECT_EQ(nw::ui::_short_money(k.won), QString::fromUtf8(k.text));
 }
 
 TEST(MapTexts, LockedDistrictLinesNameWhatOpeningTakes) {

@@ -5,7 +5,9 @@
 #include <QNativeGestureEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPointingDevice>
+#include <QScrollArea>
 #include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
@@ -15,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "basic/card_panel.h"
+#include "basic/label.h"
+#include "basic/overlay_dialog.h"
 #include "company.h"
 #include "data.h"
 #include "game.h"
@@ -436,11 +441,17 @@ TEST_F(MapViewTest, AControlWithoutRoomKeepsItsCamera) {
   }
 }
 
-// Counts the drawings of a widget.
+// Counts the drawings of a widget, but for those only beneath its buttons:
+// a button shown, hidden or lit is drawn over what lies under it.
 struct PaintCounter : QObject {
   int paints = 0;
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++paints;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Paint) return false;
+    QRegion buttons;
+    for (QAbstractButton* b : o->findChildren<QAbstractButton*>()) {
+      if (b->isVisible()) buttons += b->geometry();
+    }
+    if (!(static_cast<QPaintEvent*>(e)->region() - buttons).isEmpty()) ++paints;
     return false;
   }
 };
@@ -587,8 +598,9 @@ TEST_F(MapViewTest, GlidingBusesRedrawOnlyTheirOwnPatchesAndLookAsAWholeDrawing)
     }
     c.g.buses.back().num = 117;
     make(700, 500, k.scale);
-    for (QAbstractButton* b : view->findChildren<QAbstractButton*>()) b->hide();
     view->selected = lead_id;
+    view->step_frame();
+    for (QAbstractButton* b : view->findChildren<QAbstractButton*>()) b->hide();
     if (k.zoom > 0) camera(k.zoom, k.center);
     PaintCounter counter;
     view->installEventFilter(&counter);
@@ -600,7 +612,7 @@ TEST_F(MapViewTest, GlidingBusesRedrawOnlyTheirOwnPatchesAndLookAsAWholeDrawing)
       whole.fill(Qt::magenta);
       QPainter p(&whole);
       p.scale(k.scale * view->devicePixelRatioF(), k.scale * view->devicePixelRatioF());
-      nw::ui::paint_map(p, c.g, view->camera(), view->selected);
+      nw::ui::paint_map(p, c.g, view->camera(), view->selected, &view->names());
       return whole;
     };
 
@@ -785,3 +797,177 @@ TEST_F(MapViewTest, AMouseClickCountsEvenIfATouchNeverEnded) {
 }
 
 }  // namespace
+
+// ---- on a phone: the fit, marks of many buses, following a bus ----
+
+namespace {
+
+const std::vector<std::string> ALL_SIX{"d1", "d2", "d3", "d4", "d5", "d6"};
+
+// Clicks through the window, as a finger's tap arrives, at a point of `w`,
+// once what is open is laid out.
+void tap_window(QWidget& w, QPoint at) {
+  QCoreApplication::processEvents();
+  QTest::mouseClick(w.window()->windowHandle(), Qt::LeftButton, {}, w.mapTo(w.window(), at));
+}
+
+}  // namespace
+
+TEST_F(MapViewTest, AnUprightPhoneFitsTheCityCloserWithEveryCentreAndDepotInView) {
+  struct Case {
+    std::vector<std::string> open;
+    int w, h;
+    double s;
+    bool closer;  // than the open districts' rectangle framed whole
+  };
+  const Case cases[] = {
+      {ALL_SIX, 393, 520, 2.0 / 3, true},
+      {ALL_SIX, 320, 380, 2.0 / 3, true},
+      {{"d1", "d2", "d3"}, 393, 520, 2.0 / 3, true},
+      {{"d1"}, 393, 520, 2.0 / 3, false},           // the district fills the phone already
+      {ALL_SIX, 455, 270, 2.0 / 3, false},          // on its side, the city fits the map
+      {{"d1", "d2"}, 1000, 600, 1.0, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << k.open.size() << " open, " << k.w << "x" << k.h);
+    c.g.unlocked = k.open;
+    make(k.w, k.h, k.s);
+    const QSizeF size = view->layout_size();
+    QRectF r;
+    for (const std::string& key : k.open) {
+      const nw::District* d = nw::find_district(key);
+      r |= QRectF(d->ox, d->oy, nw::DISTRICT, nw::DISTRICT);
+    }
+    const double framed =
+        std::min(size.width() / (r.width() + 1.6), size.height() / (r.height() + 1.6));
+    if (!k.closer) {
+      EXPECT_NEAR(view->zoom, framed, EPS);
+      continue;
+    }
+    EXPECT_GT(view->zoom, framed * 1.1);
+    // Never past where the world fills the map: no ground beyond it but the
+    // one unit the camera may always show.
+    EXPECT_LE(view->zoom, std::max(size.width() / 62, size.height() / 42) + EPS);
+    const QRectF inner = QRectF(view->to_world({0, 0}), view->to_world({size.width(), size.height()}))
+                             .adjusted(4 - EPS, 4 - EPS, -4 + EPS, -4 + EPS);
+    for (const nw::District& d : nw::DISTRICTS) {
+      if (!c.g.is_unlocked(d.key)) continue;
+      EXPECT_TRUE(inner.contains(QPointF(d.ox + 10, d.oy + 10))) << d.name;
+    }
+    for (const nw::Location& l : nw::LOCATIONS) {
+      if (l.kind != "depot" || !c.g.is_unlocked(l.d)) continue;
+      EXPECT_TRUE(inner.contains(QPointF(l.x, l.y))) << l.name;
+    }
+    // "전체" fits the same way after a zoom step.
+    const double fitted = view->zoom;
+    QTest::mouseClick(button(MINUS), Qt::LeftButton);
+    QTest::mouseClick(button(QStringLiteral("전체")), Qt::LeftButton);
+    EXPECT_NEAR(view->zoom, fitted, EPS);
+  }
+}
+
+TEST_F(MapViewTest, ATapOnBusesThatShareAMarkAsksWhichAndPicksTheOneTapped) {
+  // Sixteen buses waiting at the depot, on an upright phone.
+  std::vector<int> ids;
+  for (int i = 0; i < 16; ++i) ids.push_back(c.bus_with_driver(i % 2 ? "mini" : "mid").id);
+  const int lone = bus_at(10, 10);
+  make(393, 520, 2.0 / 3);
+  const QPoint depot = logical(view->to_screen({3, 17}));
+  tap_window(*view, depot);
+  QPointer<nw::ui::OverlayDialog> chooser = view->chooser();
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_EQ(chooser, nw::ui::OverlayDialog::top(view.get()));
+  EXPECT_EQ(chooser->title_label()->text(), QStringLiteral("이곳의 버스 16대"));
+  EXPECT_TRUE(heard.empty());
+  EXPECT_EQ(view->selected, -1);
+  // One row a bus, in fleet order, each as the game words the bus.
+  const QList<nw::ui::CardPanel*> rows = chooser->content()->findChildren<nw::ui::CardPanel*>();
+  ASSERT_EQ(rows.size(), 16);
+  for (int i = 0; i < 16; ++i) {
+    const nw::ui::Label* line = rows[i]->findChild<nw::ui::Label*>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text().toStdString(), c.g.bus_status_text(*c.g.bus_by_id(ids[static_cast<size_t>(i)])));
+  }
+  // A tap on the third row, scrolled into view, picks that bus and closes
+  // the question.
+  auto* scroll = qobject_cast<QScrollArea*>(chooser->content());
+  ASSERT_NE(scroll, nullptr);
+  QCoreApplication::processEvents();
+  scroll->ensureWidgetVisible(rows[2]);
+  tap_window(*rows[2], rows[2]->rect().center());
+  EXPECT_EQ(view->selected, ids[2]);
+  EXPECT_EQ(heard, std::vector<std::string>{"bus " + std::to_string(ids[2])});
+  EXPECT_TRUE(!chooser || chooser->is_closing());
+  EXPECT_EQ(nw::ui::OverlayDialog::top(view.get()), nullptr);
+
+  // A lone bus is selected at once, as ever.
+  heard.clear();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  tap_window(*view, logical(view->to_screen({10, 10})));
+  EXPECT_EQ(nw::ui::OverlayDialog::top(view.get()), nullptr);
+  EXPECT_EQ(heard, std::vector<std::string>{"bus " + std::to_string(lone)});
+}
+
+TEST_F(MapViewTest, AFollowedBusStaysInTheCentreUntilThePlayerMovesOrChoosesAnother) {
+  struct Stop {
+    const char* what;
+    std::function<void()> act;
+  };
+  const Stop stops[] = {
+      {"a pan", [&] {
+         QTest::mousePress(view.get(), Qt::LeftButton, {}, {200, 300});
+         QTest::mouseMove(view.get(), {260, 330});
+         QTest::mouseRelease(view.get(), Qt::LeftButton, {}, {260, 330});
+       }},
+      {"a zoom step", [&] { QTest::mouseClick(button("+"), Qt::LeftButton); }},
+      {"the wheel", [&] {
+         QWheelEvent wheel(QPointF(100, 100), view->mapToGlobal(QPointF(100, 100)), {}, {0, 120},
+                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+         QApplication::sendEvent(view.get(), &wheel);
+       }},
+      {"another bus selected", [&] { tap_window(*view, logical(view->to_screen({8, 30}))); }},
+      {"the button again", [&] { QTest::mouseClick(button(QStringLiteral("따라가기")), Qt::LeftButton); }},
+  };
+  for (const Stop& k : stops) {
+    SCOPED_TRACE(k.what);
+    c.g.buses.clear();
+    c.g.unlocked = ALL_SIX;
+    nw::Bus& b = c.bus_with_driver();
+    b.state = nw::BusState::move;
+    b.prev = {20, 20};
+    b.pos = {21, 20};
+    const int id = b.id;
+    bus_at(8, 30);  // another bus to select
+    c.g.frac = 0;
+    make(393, 520, 2.0 / 3);
+    camera(20, {30, 20});
+    // Nothing selected: nothing to follow.
+    ASSERT_FALSE(button(QStringLiteral("따라가기"))->isVisible());
+    tap_window(*view, logical(view->to_screen({20, 20})));
+    ASSERT_EQ(view->selected, id);
+    QAbstractButton* follow = button(QStringLiteral("따라가기"));
+    ASSERT_TRUE(follow->isVisible());
+    tap_window(*follow, follow->rect().center());
+    EXPECT_TRUE(view->following());
+    // The bus drives on, minute after minute: the camera keeps it in the centre.
+    for (int minute = 0; minute < 3; ++minute) {
+      for (const double frac : {0.3, 0.7}) {
+        c.g.frac = frac;
+        view->step_frame();
+        const QPointF shown = view->_bus_pos(*c.g.bus_by_id(id));
+        EXPECT_NEAR(view->center.x(), shown.x(), 1e-9);
+        EXPECT_NEAR(view->center.y(), shown.y(), 1e-9);
+      }
+      nw::Bus& moving = *c.g.bus_by_id(id);
+      moving.prev = moving.pos;
+      moving.pos.x += 1;
+      c.g.frac = 0;
+    }
+    k.act();
+    EXPECT_FALSE(view->following());
+    const QPointF left = view->center;
+    c.g.frac = 0.9;
+    view->step_frame();
+    EXPECT_EQ(view->center, left);
+  }
+}

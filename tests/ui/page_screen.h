@@ -33,6 +33,8 @@
 #include "pages/staff_page.h"
 #include "portrait/portrait.h"
 #include "shell/main_screen.h"
+#include "shell/status_bar.h"
+#include "shell/toast.h"
 
 // Readable failures: GoogleTest prints a QString as its text.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -249,15 +251,15 @@ struct PageScreen {
     w->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     // The clock stands still unless a test lets it run.
-    w->_set_speed(0);
+    w->status_bar->pick_speed(0);
   }
 
   std::string path() const { return dir.filePath(QStringLiteral("save.json")).toStdString(); }
 
   ui::VirtualColumn* box(const QString& page) const {
-    if (page == QStringLiteral("contracts")) return w->contracts_page()->contracts_box;
-    if (page == QStringLiteral("fleet")) return w->fleet_page()->fleet_box;
-    return w->staff_page()->staff_box;
+    if (page == QStringLiteral("contracts")) return w->page_as<nw::ui::ContractsPage>(QStringLiteral("contracts"))->contracts_box;
+    if (page == QStringLiteral("fleet")) return w->page_as<nw::ui::FleetPage>(QStringLiteral("fleet"))->fleet_box;
+    return w->page_as<nw::ui::StaffPage>(QStringLiteral("staff"))->staff_box;
   }
   ui::VirtualColumn* list() const { return box(w->current); }
   QWidget* page() const { return w->pages[w->current]; }
@@ -279,7 +281,7 @@ struct PageScreen {
   }
   // The game changed behind the page's back: the next frame shows it.
   void rebuild() {
-    w->_refresh_lists();
+    w->refresh_lists();
     settle();
   }
   // A tap on the centre of `target` as the window sees it; a target on a list

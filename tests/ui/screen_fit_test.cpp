@@ -30,6 +30,7 @@
 #include "pages/fleet_page.h"
 #include "pages/staff_page.h"
 #include "shell/main_screen.h"
+#include "shell/status_bar.h"
 #include "update/update_checker.h"
 
 namespace {
@@ -103,7 +104,7 @@ struct Screen {
     settle();
   }
   void show(const char* page) {
-    w->_show_page(QString::fromUtf8(page));
+    w->show_page(QString::fromUtf8(page));
     w->step_frame(0.0);
     settle();
   }
@@ -201,7 +202,7 @@ TEST_P(ScreenFit, EveryPageAndDialogFits) {
   if (c.company == Company::fresh) read_talk(s, "the opening talk");
   g.help();
   read_talk(s, "the help lesson");
-  s.w->_set_speed(0);
+  s.w->status_bar->pick_speed(0);
 
   for (const char* page : {"map", "contracts", "fleet", "staff"}) {
     s.show(page);
@@ -214,7 +215,7 @@ TEST_P(ScreenFit, EveryPageAndDialogFits) {
   g.minute = 23 * 60 + 59;
   g.money = -4'999'999'999;
   g.reputation = 100;
-  s.w->_update_hud();
+  s.w->update_hud();
   s.settle();
   expect_fits(fit_faults(s.w.get()), "the status bar with its longest figures");
 
@@ -231,16 +232,16 @@ TEST_P(ScreenFit, EveryPageAndDialogFits) {
 
   s.show("contracts");
   ASSERT_FALSE(g.offers.empty());
-  s.w->contracts_page()->_show_offer_schedule(g.offers.front().id);
+  s.w->page_as<nw::ui::ContractsPage>(QStringLiteral("contracts"))->_show_offer_schedule(g.offers.front().id);
   check_dialog(s, "the schedule preview");
   if (g.contracts.empty()) g.accept_offer(g.offers.front().id);
   s.show("contracts");
-  s.w->contracts_page()->_ask_cancel(g.contracts.front().id);
+  s.w->page_as<nw::ui::ContractsPage>(QStringLiteral("contracts"))->_ask_cancel(g.contracts.front().id);
   check_dialog(s, "the cancel confirmation");
-  check_opened_list(s, first_list(s.w->contracts_page()), "a contract's bus list");
+  check_opened_list(s, first_list(s.w->page_as<nw::ui::ContractsPage>(QStringLiteral("contracts"))), "a contract's bus list");
 
   s.show("fleet");
-  check_opened_list(s, first_list(s.w->fleet_page()), "a bus's driver list");
+  check_opened_list(s, first_list(s.w->page_as<nw::ui::FleetPage>(QStringLiteral("fleet"))), "a bus's driver list");
 
   s.show("staff");
   if (c.company == Company::fresh) {
@@ -249,16 +250,16 @@ TEST_P(ScreenFit, EveryPageAndDialogFits) {
     nw::ui::ask_unlock(s.w.get(), s.w->game, QStringLiteral("d6"));
     check_dialog(s, "the district dialog that cannot open yet");
   }
-  s.w->staff_page()->_confirm_new_game();
+  s.w->page_as<nw::ui::StaffPage>(QStringLiteral("staff"))->_confirm_new_game();
   check_dialog(s, "the new-game confirmation");
 
-  s.w->_show_update({QStringLiteral("0.9.12"), QStringLiteral("https://example.invalid/a.apk"),
+  s.w->show_update({QStringLiteral("0.9.12"), QStringLiteral("https://example.invalid/a.apk"),
                      QStringLiteral("새 지역과 버스 모델이 추가되었어요. 정산 화면이 바뀌었고, "
                                     "지도에서 버스를 더 쉽게 고를 수 있어요.")});
   check_dialog(s, "the update dialog");
 
   // The ledger: empty, then sixty days with the widest figures the game writes.
-  s.w->_show_ledger();
+  s.w->show_ledger();
   check_dialog(s, "the empty ledger");
   for (int d = 1; d <= 60; ++d) {
     nw::ClosedDay day;
@@ -269,7 +270,7 @@ TEST_P(ScreenFit, EveryPageAndDialogFits) {
     day.closing = day.opening + day.net();
     g.ledger.days.push_back(day);
   }
-  s.w->_show_ledger();
+  s.w->show_ledger();
   check_dialog(s, "the ledger of sixty days");
 }
 
@@ -286,10 +287,10 @@ TEST_P(ScreenFit, TheListPagesViewsAndQuestionsFit) {
     s.tap_talk();
   }
   s.w->step_frame(0.5);
-  s.w->_set_speed(0);
+  s.w->status_bar->pick_speed(0);
 
   s.show("contracts");
-  nw::ui::ContractsPage* contracts = s.w->contracts_page();
+  nw::ui::ContractsPage* contracts = s.w->page_as<nw::ui::ContractsPage>(QStringLiteral("contracts"));
   if (g.contracts.empty()) g.accept_offer(g.offers.front().id);
   using Filter = nw::ui::ContractsPage::Filter;
   for (const Filter f : {Filter::needs_player, Filter::running, Filter::offered, Filter::everything}) {
@@ -308,13 +309,13 @@ TEST_P(ScreenFit, TheListPagesViewsAndQuestionsFit) {
   expect_fits(fit_faults(s.w.get()), "the bus told");
   s.w->step_frame(10.0);
   contracts->set_filter(Filter::everything);
-  s.w->contracts_page()->_show_offer_schedule(g.offers.front().id);
+  s.w->page_as<nw::ui::ContractsPage>(QStringLiteral("contracts"))->_show_offer_schedule(g.offers.front().id);
   check_dialog(s, "the schedule preview");
   nw::ui::ask_accept_unseated(s.w.get(), g, g.offers.front().id, nullptr);
   check_dialog(s, "the question before an offer no bus can seat");
 
   s.show("fleet");
-  nw::ui::FleetPage* fleet = s.w->fleet_page();
+  nw::ui::FleetPage* fleet = s.w->page_as<nw::ui::FleetPage>(QStringLiteral("fleet"));
   fleet->toggle(g.buses.front().id);
   s.settle();
   expect_fits(fit_faults(s.w.get()), "a bus's row opened");
@@ -326,7 +327,7 @@ TEST_P(ScreenFit, TheListPagesViewsAndQuestionsFit) {
   s.w->step_frame(10.0);
 
   s.show("staff");
-  nw::ui::StaffPage* staff = s.w->staff_page();
+  nw::ui::StaffPage* staff = s.w->page_as<nw::ui::StaffPage>(QStringLiteral("staff"));
   using Section = nw::ui::StaffPage::Section;
   for (const Section sec : {Section::drivers, Section::hiring, Section::districts,
                             Section::everything}) {

@@ -11,7 +11,9 @@
 #include "data.h"
 #include "dialogue/dialogue_box.h"
 #include "map/map_view.h"
+#include "pages/staff_page.h"
 #include "portrait/portrait.h"
+#include "shell/toast.h"
 
 using namespace nw;
 using namespace nw::test;

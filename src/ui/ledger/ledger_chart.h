@@ -1,14 +1,18 @@
-// The ledger's chart: the day's income and costs as a pair of bars per day,
-// the money after each settlement as a line above them, each with its axis in
-// the game's money format. Hovering or tapping a day picks it.
+// The ledger's chart, two charts one above the other over the same days: the
+// money after each settlement as a line, then the day's income and costs as a
+// pair of bars. Each has its title, its own axis of short figures and its zero
+// line where zero is; the days' numbers run under the bars. Hovering or
+// tapping a day picks it.
 #pragma once
 
 #include <QRectF>
+#include <QString>
 #include <QWidget>
 #include <vector>
 
 #include "basic/theme.h"
 #include "ledger.h"
+#include "ledger/axis_scale.h"
 
 namespace nw::ui {
 
@@ -21,22 +25,42 @@ class LedgerChart : public QWidget, public Scaled {
   // `days` oldest first; only the last SHOWN_DAYS are kept. The newest is picked.
   LedgerChart(const Theme& theme, const std::vector<ClosedDay>& days, QWidget* parent = nullptr);
 
-  const std::vector<ClosedDay>& days() const { return days_; }
-  int picked() const { return picked_; }
+  const std::vector<ClosedDay>& days() const { return _days; }
+  int picked() const { return _picked; }
   void pick(int index);
 
+  enum class Pane { money, flows };
+
+  // A text as the chart paints it; its rectangle is its advance by its font's height.
+  struct Text {
+    QString text;
+    QRectF rect;
+  };
+  // A grid line: its value, its height and its figure beside the pane.
+  struct Tick {
+    int64_t value = 0;
+    double y = 0;
+    Text label;
+  };
   // Where the chart paints day `index`, in the widget's coordinates.
   struct Marks {
-    QRectF column;  // the day's slot, the place a tap picks it
+    QRectF column;  // the day's slot across both panes, the place a tap picks it
     QRectF income;
     QRectF costs;
     QPointF money;  // the line's point
   };
-  Marks marks(int index) const;
-  // The texts of the two value axes, bottom first, as painted.
-  QStringList bar_axis() const;
-  QStringList money_axis() const;
 
+  QRectF pane(Pane p) const;
+  std::vector<Tick> axis(Pane p) const;
+  // The height of a value of the pane; the zero line is drawn at value 0.
+  double y_of(Pane p, int64_t value) const;
+  Marks marks(int index) const;
+  // Every text the chart paints: the titles, the axes' figures, the days' numbers.
+  std::vector<Text> texts() const;
+
+  // The least height at which each pane still has its fewest grid lines,
+  // their figures apart.
+  int least_height() const;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
   void rescale() override;
@@ -45,40 +69,45 @@ class LedgerChart : public QWidget, public Scaled {
   void picked_changed(int index);
 
  protected:
+  void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
-  void showEvent(QShowEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
-  // The value range of an axis and its ticks, in won.
-  struct Scale {
-    int64_t low = 0;
-    int64_t high = 1;
-    std::vector<int64_t> ticks;
+  struct Placed {
+    QRectF area;
+    AxisScale scale;
   };
+  // Where everything goes at the widget's size; made again when it changes.
   struct Layout {
-    QRectF money_pane;
-    QRectF bar_pane;
+    Placed money;
+    Placed flows;
+    double title_flows = 0;  // the flows' title's top (the money's is the chart's top)
+    double days_top = 0;
     double column = 0;
-    size_t places = 0;
-    bool short_figures = false;
   };
-  Layout layout() const;
-  int chart_height() const;
-  QStringList axis_texts(const Scale& s, bool short_figures) const;
+  void relayout();
+  const Placed& placed(Pane p) const;
+  // The least height of a pane: its fewest steps, their figures apart.
+  double least_pane(Pane p) const;
+  QFont font(bool bold = false) const;
+  // A text whose left end is at x, centred on the height y.
+  Text text_at(const QString& t, double x, double y, bool bold = false) const;
+  std::vector<Text> titles() const;
+  std::vector<Text> day_numbers() const;
+  // The axes' figures and the days' numbers.
+  std::vector<Text> figures() const;
   int index_at(QPointF at) const;
-  double y_of(const Scale& s, const QRectF& pane, int64_t value) const;
 
-  const Theme& theme_;
-  std::vector<ClosedDay> days_;
-  Scale bars_;
-  Scale money_;
-  int picked_ = -1;
+  const Theme& _theme;
+  std::vector<ClosedDay> _days;
+  // The ranges the days' figures span, zero always inside.
+  int64_t _money_low = 0;
+  int64_t _money_high = 0;
+  int64_t _flows_high = 0;
+  int _picked = -1;
+  Layout _layout;
 };
-
-// A sum of won as an axis says it where the whole figure does not fit:
-// "150만원", "1.5억", "-20만원"; under 10,000 won the whole figure.
-QString short_money(int64_t won);
 
 }  // namespace nw::ui

@@ -1,6 +1,7 @@
 #include "map/map_camera.h"
 
 #include <QLineF>
+#include <cmath>
 
 #include "records.h"
 
@@ -8,6 +9,11 @@ namespace nw::ui {
 
 namespace {
 constexpr double JUMP = 3.0;  // a bus farther than this from its last spot is shown at once
+}
+
+int MapCamera::least_font(double logical) const {
+  // Less a hair, so that 12 / (2/3) is 18 and not 19.
+  return static_cast<int>(std::ceil(layout_px(logical) - 1e-9));
 }
 
 QPointF shown_pos(const Bus& bus, double frac) {

@@ -78,8 +78,8 @@ qsizetype MapLayers::kept_bytes() const {
   return n;
 }
 
-void MapLayers::paint(QPainter& p, const Game& g, const MapCamera& cam, int selected, bool moving,
-                      const std::vector<QRectF>* within) {
+void MapLayers::paint(QPainter& p, const Game& g, const MapCamera& cam, int selected,
+                      const NamePlan& names, bool moving, const std::vector<QRectF>* within) {
   exact_ = true;
   if (!cam.draws()) return;
   const QTransform device = p.deviceTransform();
@@ -89,7 +89,7 @@ void MapLayers::paint(QPainter& p, const Game& g, const MapCamera& cam, int sele
   // shift by whole pixels; anything else is drawn straight.
   if (!plain_scale(device) || QPointF(origin) != QPointF(device.dx(), device.dy()) ||
       origin.x() < 0 || origin.y() < 0) {
-    painter_.paint(p, g, cam, selected);
+    painter_.paint(p, g, cam, selected, &names);
     return;
   }
   const double k = device.m11();
@@ -105,15 +105,16 @@ void MapLayers::paint(QPainter& p, const Game& g, const MapCamera& cam, int sele
       key_.reset();
       ring_ = QImage();
       ground_ = {};
-      painter_.paint(p, g, cam, selected);
+      painter_.paint(p, g, cam, selected, &names);
       return;
     }
     key_ = key;
-    rebuild(cam);
+    rebuild(cam, names);
   }
   // At rest the picture must be what a straight drawing gives, pixel for
-  // pixel, and only one drawn whole, unclipped, for this very camera is.
-  if (!moving && (cam != cam_ || !whole_)) rebuild(cam);
+  // pixel, and only one drawn whole, unclipped, for this very camera and
+  // these names is.
+  if (!moving && (cam != cam_ || !whole_ || names != names_)) rebuild(cam, names);
 
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
@@ -143,16 +144,18 @@ void MapLayers::paint(QPainter& p, const Game& g, const MapCamera& cam, int sele
   p.restore();
 }
 
-void MapLayers::rebuild(const MapCamera& cam) {
+void MapLayers::rebuild(const MapCamera& cam, const NamePlan& names) {
   const QSize size(key_->view.right() + 1, key_->view.bottom() + 1);
   if (ring_.size() != size || ring_.format() != key_->format) {
     ring_ = QImage(size, key_->format);
   }
   cam_ = cam;
+  names_ = names;
   places_ = MapPainter::places_in_view(cam, key_->open);
   for (size_t i = 0; i < LOCATIONS.size(); ++i) {
-    bounds_[i] = MapPainter::is_open_place(i, key_->open)
-                     ? painter_.place_bounds(i, cam, key_->k).translated(key_->view.topLeft())
+    bounds_[i] = is_open_place(i, key_->open)
+                     ? MapPainter::place_bounds(i, cam, key_->k, names)
+                           .translated(key_->view.topLeft())
                      : QRect();
   }
   base_ = key_->view.topLeft();
@@ -228,7 +231,8 @@ void MapLayers::render_whole() {
   QPainter ip(&ring_);
   ip.setRenderHint(QPainter::Antialiasing);
   ip.setTransform(QTransform(k, 0, 0, k, 0, 0));
-  painter_.terrain(ip, cam_, key_->open, layout_area(QRect(QPoint(), view.size()), k));
+  painter_.terrain(ip, cam_, key_->open, layout_area(QRect(QPoint(), view.size()), k),
+                   names_.districts);
   ip.end();
   if (!view.topLeft().isNull()) {
     const qsizetype row = static_cast<qsizetype>(view.width()) * 4;
@@ -241,7 +245,7 @@ void MapLayers::render_whole() {
   ip.begin(&ring_);
   ip.setRenderHint(QPainter::Antialiasing);
   ip.setTransform(QTransform(k, 0, 0, k, view.x(), view.y()));
-  painter_.places(ip, cam_, places_);
+  painter_.places(ip, cam_, places_, names_);
 }
 
 void MapLayers::render(const QRect& area) {
@@ -255,13 +259,13 @@ void MapLayers::render(const QRect& area) {
     ip.setClipRect(image);
     const QPoint to = image.topLeft() - plane.topLeft();
     ip.setTransform(QTransform(k, 0, 0, k, origin.x() + to.x(), origin.y() + to.y()));
-    painter_.terrain(ip, cam_, open, layout_area(plane.translated(-origin), k),
+    painter_.terrain(ip, cam_, open, layout_area(plane.translated(-origin), k), names_.districts,
                      MapPainter::Terrain::strip);
     // A strip that a pan brings in has every place it reaches, as the camera
     // is on its way to where they are shown.
     PlaceSet which;
     for (size_t i = 0; i < LOCATIONS.size(); ++i) which[i] = bounds_[i].intersects(plane);
-    painter_.places(ip, cam_, which);
+    painter_.places(ip, cam_, which, names_);
   }
 }
 
@@ -275,10 +279,11 @@ const QImage& MapLayers::backdrop() {
                      QImage::Format_ARGB32_Premultiplied);
   QPainter bp(&backdrop_);
   bp.setRenderHint(QPainter::Antialiasing);
-  painter_.terrain(bp, world, key_->open, QRectF(QPointF(), world.size));
+  // Nameless: a pinch shows it only for the moment its fingers pass.
+  painter_.terrain(bp, world, key_->open, QRectF(QPointF(), world.size), {});
   PlaceSet which;
-  for (size_t i = 0; i < LOCATIONS.size(); ++i) which[i] = MapPainter::is_open_place(i, key_->open);
-  painter_.places(bp, world, which);
+  for (size_t i = 0; i < LOCATIONS.size(); ++i) which[i] = is_open_place(i, key_->open);
+  painter_.places(bp, world, which, {});
   return backdrop_;
 }
 
@@ -360,7 +365,7 @@ void MapLayers::route_under_places(QPainter& p, const Game& g, const MapCamera& 
     }
   });
   painter_.route(p, g, cam, selected);
-  painter_.places(p, cam, again);
+  painter_.places(p, cam, again, names_);
 }
 
 }  // namespace nw::ui

@@ -2,7 +2,8 @@
 // or moves by a pan copies the city instead of drawing it again.
 //
 // The terrain, the districts and the places change only with the zoom, the
-// view's size and scale, and the open districts. They are kept as one image of
+// view's size and scale, the open districts and the names placed (which the
+// view places again only once the camera rests). They are kept as one image of
 // the view's size in device pixels, wrapped around at its edges: a pan draws
 // only the strips that come into view and copies the rest. Only the route and
 // the buses are drawn every frame. While the zoom changes the kept image is
@@ -38,8 +39,10 @@ class MapLayers {
   // exactly what a straight drawing shows. With `within` (layout px) the
   // painter is clipped to those rectangles and buses wholly outside them are
   // left out.
-  void paint(QPainter& p, const Game& g, const MapCamera& cam, int selected, bool moving,
-             const std::vector<QRectF>* within = nullptr);
+  // The names are those of `names`; while moving, those the kept picture was
+  // drawn with.
+  void paint(QPainter& p, const Game& g, const MapCamera& cam, int selected,
+             const NamePlan& names, bool moving, const std::vector<QRectF>* within = nullptr);
   // The last paint showed exactly what a straight drawing shows.
   bool exact() const { return exact_; }
   // The bytes of the images kept between frames (the names' pictures, which
@@ -57,7 +60,7 @@ class MapLayers {
   // A rectangle of the kept picture's plane and where it lies in the image.
   using Piece = std::pair<QRect, QRect>;
 
-  void rebuild(const MapCamera& cam);
+  void rebuild(const MapCamera& cam, const NamePlan& names);
   void keep(const QRect& wanted);
   void render_whole();
   void render(const QRect& area);
@@ -78,6 +81,7 @@ class MapLayers {
   // same number for Qt.
   QImage ring_;
   MapCamera cam_;
+  NamePlan names_;
   QPoint base_;
   QRect kept_;
   bool whole_ = false;  // drawn in one piece for `cam_`, nothing moved in since

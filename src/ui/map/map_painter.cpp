@@ -1,6 +1,8 @@
 #include "map/map_painter.h"
 
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -8,40 +10,38 @@
 
 #include "basic/fonts.h"
 #include "basic/theme.h"
+#include "common/catalogue_rows.h"
+#include "common/ui_text.h"
+#include "data.h"
 #include "game.h"
 
 namespace nw::ui {
 
 namespace {
 
-QColor hex(std::string_view s) {
-  return QColor::fromString(QLatin1StringView(s.data(), static_cast<qsizetype>(s.size())));
-}
-
 // The city's fixed colours, made once.
 struct Palette {
-  QColor background = hex("#cfe3c4");
-  std::array<QColor, 3> tiles{hex("#e8e2d6"), hex("#b9d9a8"), hex("#d7dde6")};
-  QColor water = hex("#90caf9");
-  QColor grid_major = hex("#9e9e9e");
-  QColor grid_minor = hex("#bdbdbd");
-  QColor mountain = hex("#6d4c41");
+  QColor background = catalogue_color("#cfe3c4");
+  std::array<QColor, 3> tiles{catalogue_color("#e8e2d6"), catalogue_color("#b9d9a8"), catalogue_color("#d7dde6")};
+  QColor water = catalogue_color("#90caf9");
+  QColor grid_major = catalogue_color("#9e9e9e");
+  QColor grid_minor = catalogue_color("#bdbdbd");
+  QColor mountain = catalogue_color("#6d4c41");
   QColor open_outline = rgba(0.2f, 0.3f, 0.25f, 0.5f);
   QColor veil = rgba(0.12f, 0.15f, 0.17f, 0.72f);
   QColor locked_outline = rgba(1, 1, 1, 0.25f);
   QColor locked_title = rgba(1, 1, 1, 0.92f);
   QColor locked_text = rgba(1, 1, 1, 0.75f);
   QColor route = rgba(1, 0.6f, 0, 0.9f);
-  QColor place_name = C_TEXT;
-  QColor place_name_outline = rgba(1, 1, 1, 0.85f);
   QColor broken = C_DANGER;
-  QColor no_driver = hex("#9e9e9e");
-  QColor halo = hex("#ff9800");
+  QColor no_driver = catalogue_color("#9e9e9e");
+  QColor halo = catalogue_color("#ff9800");
   QColor window_strip = rgba(1, 1, 1, 0.7f);
-  QColor boarding = hex("#ffeb3b");
+  QColor boarding = catalogue_color("#ffeb3b");
+  QColor badge = C_TEXT;
   std::array<QColor, BUS_MODELS.size()> models{};
   Palette() {
-    for (size_t i = 0; i < BUS_MODELS.size(); ++i) models[i] = hex(BUS_MODELS[i].color);
+    for (size_t i = 0; i < BUS_MODELS.size(); ++i) models[i] = catalogue_color(BUS_MODELS[i].color);
   }
 };
 
@@ -50,77 +50,76 @@ const Palette& palette() {
   return p;
 }
 
-QString text_of(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-size_t district_index(std::string_view key) {
-  for (size_t i = 0; i < DISTRICTS.size(); ++i) {
-    if (DISTRICTS[i].key == key) return i;
-  }
-  return DISTRICTS.size();
-}
-
-// The catalogue's places as the drawing needs them: names and colours are
-// turned into Qt values once instead of on every frame.
-struct PlaceLook {
-  QPointF pos;
-  QColor color;
-  QString name;
-  size_t district;
-};
-
-const std::array<PlaceLook, LOCATIONS.size()>& place_looks() {
-  static const auto looks = [] {
-    std::array<PlaceLook, LOCATIONS.size()> a;
-    for (size_t i = 0; i < LOCATIONS.size(); ++i) {
-      const Location& l = LOCATIONS[i];
-      a[i] = {QPointF(l.x, l.y), hex(kind_color(l.kind)), text_of(l.name), district_index(l.d)};
-    }
-    return a;
-  }();
-  return looks;
-}
-
 int whole(double v) {
   return static_cast<int>(v);
 }
 
-QColor bus_color(const Bus& bus) {
-  const Palette& c = palette();
-  if (bus.state == BusState::broken) return c.broken;
-  if (bus.driver_id < 0) return c.no_driver;
-  for (size_t i = 0; i < BUS_MODELS.size(); ++i) {
-    if (BUS_MODELS[i].key == bus.model) return c.models[i];
+// A bus's body colour and its number's, which stands out from it.
+struct BusLook {
+  QColor body, number;
+};
+
+BusLook bus_look(const Bus& bus) {
+  // The few colours a body has, each with its number's colour found once.
+  static const auto looks = [] {
+    const Palette& c = palette();
+    std::array<BusLook, BUS_MODELS.size() + 2> a;
+    for (size_t i = 0; i < BUS_MODELS.size(); ++i) a[i] = {c.models[i], number_color(c.models[i])};
+    a[BUS_MODELS.size()] = {c.broken, number_color(c.broken)};
+    a[BUS_MODELS.size() + 1] = {c.no_driver, number_color(c.no_driver)};
+    return a;
+  }();
+  if (bus.state == BusState::broken) return looks[BUS_MODELS.size()];
+  if (bus.driver_id >= 0) {
+    for (size_t i = 0; i < BUS_MODELS.size(); ++i) {
+      if (BUS_MODELS[i].key == bus.model) return looks[i];
+    }
   }
-  return c.no_driver;  // a model the catalogue lacks: neutral rather than invisible
+  // No driver, or a model the catalogue lacks: neutral rather than invisible.
+  return looks[BUS_MODELS.size() + 1];
 }
 
-// Sizes that follow the zoom.
-double place_radius(double zoom) {
-  return std::max(4.0, zoom * 0.42);
-}
-int place_font_size(double zoom) {
-  return std::clamp(whole(zoom * 0.48), 11, 26);
-}
-bool places_named(double zoom) {
-  return zoom >= 16;
+// The tiles' colours, one pixel a tile: the pattern the tiles' hash gives.
+const QImage& tile_colours() {
+  static const QImage image = [] {
+    QImage img(WORLD_W, WORLD_H, QImage::Format_RGB32);
+    const auto& tiles = palette().tiles;
+    for (int x = 0; x < WORLD_W; ++x) {
+      for (int y = 0; y < WORLD_H; ++y) {
+        const int h = (x * 73 + y * 151) % 7;
+        img.setPixelColor(x, y, h < 4 ? tiles[0] : h < 6 ? tiles[1] : tiles[2]);
+      }
+    }
+    return img;
+  }();
+  return image;
 }
 
+// Each tile leaves a gap of `inset` to every grid line, where the background
+// shows. Drawn as one picture of the tiles' colours stretched over the range,
+// a pixel a tile, and the gaps laid over it along the lines: a few dozen
+// strips instead of one rectangle for each of thousands of tiles.
 void draw_tiles(QPainter& p, const MapCamera& v, int x0, int x1, int y0, int y1) {
   const double z = v.zoom;
   const double inset = std::max(1.0, z * 0.1);
-  const double side = z - 2 * inset;
   // Below a zoom of 2 the gaps eat the whole tile: only the background shows.
-  if (side <= 0) return;
-  const auto& tiles = palette().tiles;
-  for (int x = x0; x < x1; ++x) {
-    for (int y = y0; y < y1; ++y) {
-      const int h = (x * 73 + y * 151) % 7;
-      const QColor& color = h < 4 ? tiles[0] : h < 6 ? tiles[1] : tiles[2];
-      const QPointF o = v.to_screen(QPointF(x, y));
-      p.fillRect(QRectF(o.x() + inset, o.y() + inset, side, side), color);
-    }
+  if (z - 2 * inset <= 0 || x1 <= x0 || y1 <= y0) return;
+  const QPointF from = v.to_screen(QPointF(x0, y0));
+  const QPointF to = v.to_screen(QPointF(x1, y1));
+  // Hard edges, the cheapest way: every edge lies under a gap.
+  p.save();
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.drawImage(QRectF(from, to), tile_colours(), QRectF(x0, y0, x1 - x0, y1 - y0));
+  p.restore();
+  const QColor& gap = palette().background;
+  for (int i = x0; i <= x1; ++i) {
+    const double x = v.to_screen(QPointF(i, 0)).x();
+    p.fillRect(QRectF(x - inset, from.y(), 2 * inset, to.y() - from.y()), gap);
+  }
+  for (int i = y0; i <= y1; ++i) {
+    const double y = v.to_screen(QPointF(0, i)).y();
+    p.fillRect(QRectF(from.x(), y - inset, to.x() - from.x(), 2 * inset), gap);
   }
 }
 
@@ -174,17 +173,21 @@ void draw_water(QPainter& p, const MapCamera& v, const QRectF& area, MapPainter:
 
 void draw_grid(QPainter& p, const MapCamera& v, int x0, int x1, int y0, int y1) {
   const double z = v.zoom;
-  const QPen major(palette().grid_major, z * 0.22, Qt::SolidLine, Qt::FlatCap);
-  const QPen minor(palette().grid_minor, z * 0.12, Qt::SolidLine, Qt::FlatCap);
-  // Drawn in index order, verticals first: where lines cross, the later one
-  // lies on top, so the pens cannot be batched by colour.
+  const Palette& c = palette();
+  const QPointF from = v.to_screen(QPointF(x0, y0));
+  const QPointF to = v.to_screen(QPointF(x1, y1));
+  // Each line with flat ends as the rectangle it covers: what its stroke
+  // covers, at a fraction of the cost. Drawn in index order, verticals first:
+  // where lines cross, the later one lies on top.
+  const auto width = [z](int i) { return i % 5 == 0 ? z * 0.22 : z * 0.12; };
+  const auto color = [&c](int i) -> const QColor& { return i % 5 == 0 ? c.grid_major : c.grid_minor; };
   for (int i = x0; i <= x1; ++i) {
-    p.setPen(i % 5 == 0 ? major : minor);
-    p.drawLine(v.to_screen(QPointF(i, y0)), v.to_screen(QPointF(i, y1)));
+    const double x = v.to_screen(QPointF(i, 0)).x(), w = width(i);
+    p.fillRect(QRectF(x - w / 2, from.y(), w, to.y() - from.y()), color(i));
   }
   for (int i = y0; i <= y1; ++i) {
-    p.setPen(i % 5 == 0 ? major : minor);
-    p.drawLine(v.to_screen(QPointF(x0, i)), v.to_screen(QPointF(x1, i)));
+    const double y = v.to_screen(QPointF(0, i)).y(), w = width(i);
+    p.fillRect(QRectF(from.x(), y - w / 2, to.x() - from.x(), w), color(i));
   }
 }
 
@@ -200,7 +203,8 @@ void draw_mountain_marker(QPainter& p, const MapCamera& v, const QRectF& area) {
 }
 
 // A 2 px outline of r as four bands that do not overlap, each drawn only
-// where it reaches `area`: what a strip of the view needs of a long outline.
+// where it reaches `area`: what the outline's stroke covers, for a fraction
+// of its cost, and only what a strip of the view needs of a long outline.
 void outline_in(QPainter& p, const QRectF& r, const QColor& color, const QRectF& area) {
   const QRectF bands[] = {
       {r.left() - 1, r.top() - 1, r.width() + 2, 2},
@@ -214,90 +218,53 @@ void outline_in(QPainter& p, const QRectF& r, const QColor& color, const QRectF&
   }
 }
 
-void draw_districts(QPainter& p, const MapCamera& v, const OpenDistricts& open, const QRectF& area,
-                    MapPainter::Terrain how) {
-  const bool strip = how == MapPainter::Terrain::strip;
-  const Palette& c = palette();
-  const double z = v.zoom;
-  const int fs = std::clamp(whole(z * 1.1), 14, 40);
-  const int small = whole(fs * 0.7);
-  const QFont title_font = game_font(fs);
-  const QFont text_font = game_font(small);
-  const QFontMetricsF title_metrics(title_font);
-  const QFontMetricsF text_metrics(text_font);
-  p.setBrush(Qt::NoBrush);
-  for (size_t i = 0; i < DISTRICTS.size(); ++i) {
-    const District& d = DISTRICTS[i];
-    const QRectF r(v.to_screen(QPointF(d.ox, d.oy)), QSizeF(DISTRICT * z, DISTRICT * z));
-    // The outline's half width and its soft edge.
-    const QRectF outline = r.adjusted(-2, -2, 2, 2);
-    if (open[i]) {
-      if (!outline.intersects(area)) continue;
-      if (strip) {
-        outline_in(p, r, c.open_outline, area);
-        continue;
-      }
-      p.setPen(QPen(c.open_outline, 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-      p.drawRect(r);
-      continue;
+
+// Where a locked district's three lines go: centred on the district as far
+// as its visible part allows, and moved inside that part where the district
+// is partly out of view, so that its name and its price still show. Lines
+// that do not fit what shows of the district are left off from the last.
+struct LockedLabel {
+  QStringList lines;
+  std::array<QFont, 2> fonts;  // the first line's, the others'
+  std::array<QPointF, 3> at{};
+  QRectF reach;
+};
+
+LockedLabel locked_label(const District& d, const QRectF& r, const MapCamera& v) {
+  // The sizes the zoom gives, but never under an eye's least, the first line
+  // larger.
+  const int by_zoom = std::clamp(whole(v.zoom * 1.1), 14, 40);
+  const int small = std::max(whole(by_zoom * 0.7), v.least_font(LEAST_TEXT_PX));
+  const int fs = std::max(by_zoom, static_cast<int>(std::lround(small / 0.7)));
+  LockedLabel l{locked_district_lines(d), {game_font(fs), game_font(small)}, {}, {}};
+  const std::array<QFontMetricsF, 2> fm{QFontMetricsF(l.fonts[0]), QFontMetricsF(l.fonts[1])};
+  const QRectF shown = r & QRectF(QPointF(0, 0), v.size);
+  const auto shift = [](double lo, double hi, double from, double to) {
+    if (lo < from) return from - lo;
+    if (hi > to) return to - hi;
+    return 0.0;
+  };
+  for (int n = static_cast<int>(std::min<qsizetype>(l.lines.size(), 3)); n > 0; --n) {
+    QRectF block;
+    for (int k = 0; k < n; ++k) {
+      const QFontMetricsF& m = fm[k == 0 ? 0 : 1];
+      const double w = m.horizontalAdvance(l.lines[k]);
+      l.at[static_cast<size_t>(k)] =
+          QPointF(r.center().x() - w / 2, r.center().y() - fs * 1.2 + k * fs * 1.15);
+      const QPointF& at = l.at[static_cast<size_t>(k)];
+      block |= QRectF(at.x(), at.y() - m.ascent(), w, m.ascent() + m.descent());
     }
-    const QStringList lines = locked_district_lines(d);
-    std::array<QPointF, 3> at{};
-    QRectF reach = outline;
-    for (int k = 0; k < lines.size() && k < 3; ++k) {
-      const QFontMetricsF& fm = k == 0 ? title_metrics : text_metrics;
-      const double w = fm.horizontalAdvance(lines[k]);
-      at[k] = QPointF(r.center().x() - w / 2, r.center().y() - fs * 1.2 + k * fs * 1.15);
-      // Glyphs may reach a little past their advance and their line.
-      reach |= QRectF(at[k].x() - fs, at[k].y() - 2 * fs, w + 2 * fs, 3 * fs);
-    }
-    if (!reach.intersects(area)) continue;
-    p.fillRect(strip ? r & area : r, c.veil);
-    if (strip) {
-      outline_in(p, r, c.locked_outline, area);
-    } else {
-      p.setPen(QPen(c.locked_outline, 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-      p.drawRect(r);
-    }
-    for (int k = 0; k < lines.size() && k < 3; ++k) {
-      const bool first = k == 0;
-      p.setFont(first ? title_font : text_font);
-      p.setPen(first ? c.locked_title : c.locked_text);
-      p.drawText(at[k], lines[k]);
-    }
+    if (block.width() > shown.width() || block.height() > shown.height()) continue;
+    const QPointF by(shift(block.left(), block.right(), shown.left(), shown.right()),
+                     shift(block.top(), block.bottom(), shown.top(), shown.bottom()));
+    for (QPointF& a : l.at) a += by;
+    l.lines = l.lines.mid(0, n);
+    // Glyphs may reach a little past their advance and their line.
+    l.reach = block.translated(by).adjusted(-fs, -fs, fs, fs);
+    return l;
   }
-}
-
-// An outlined place name: the text's outline stroked with a round-join pen,
-// then the text filled over it.
-void outline_text(QPainter& p, const QPainterPath& text) {
-  const Palette& c = palette();
-  p.strokePath(text, QPen(c.place_name_outline, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.fillPath(text, c.place_name);
-}
-
-NameImages::Name make_name(const QString& text, int fs, double k) {
-  QPainterPath path;
-  path.addText(QPointF(0, 0), game_font(fs), text);
-  // Room for the outline's half width and the antialiased edge.
-  const QRectF box = path.boundingRect().adjusted(-3, -3, 3, 3);
-  const QPoint offset(static_cast<int>(std::floor(box.left() * k)),
-                      static_cast<int>(std::floor(box.top() * k)));
-  const QSize size(static_cast<int>(std::ceil(box.right() * k)) - offset.x(),
-                   static_cast<int>(std::ceil(box.bottom() * k)) - offset.y());
-  NameImages::Name n{QImage(size, QImage::Format_ARGB32_Premultiplied), offset};
-  n.image.fill(Qt::transparent);
-  QPainter p(&n.image);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.translate(-offset);
-  p.scale(k, k);
-  outline_text(p, path);
-  return n;
-}
-
-// Where a place's name starts, in layout px.
-QPointF name_origin(QPointF at, double r, int fs, double advance) {
-  return at + QPointF(-advance / 2, r + fs + 1);
+  l.lines.clear();
+  return l;
 }
 
 }  // namespace
@@ -306,22 +273,11 @@ QColor map_background() {
   return palette().background;
 }
 
-OpenDistricts open_districts(const Game& game) {
-  OpenDistricts open{};
-  for (size_t i = 0; i < DISTRICTS.size(); ++i) open[i] = game.is_unlocked(DISTRICTS[i].key);
-  return open;
-}
-
-QString _short_money(int64_t won) {
-  if (won >= 100'000'000) return QStringLiteral("%1억").arg(won / 100'000'000);
-  return QStringLiteral("%1만원").arg(won / 10'000);
-}
-
 QStringList locked_district_lines(const District& d) {
   QStringList terms;
   if (d.rep > 0) terms.push_back(QStringLiteral("평판 %1").arg(d.rep));
-  if (d.cost > 0) terms.push_back(_short_money(d.cost));
-  return {text_of(d.name), QStringLiteral("잠김 · ") + terms.join(QStringLiteral(" · ")),
+  if (d.cost > 0) terms.push_back(qs(fmt_money_short(d.cost, ShortMoney::whole_units)));
+  return {qs(d.name), QStringLiteral("잠김 · ") + terms.join(QStringLiteral(" · ")),
           QStringLiteral("누르면 영업소 개설")};
 }
 
@@ -329,47 +285,61 @@ bool plain_scale(const QTransform& device) {
   return device.type() <= QTransform::TxScale && device.m11() > 0 && device.m11() == device.m22();
 }
 
-// ---- names ----
-
-NameImages& NameImages::shared() {
-  static NameImages names;
-  return names;
-}
-
-NameImages::Set& NameImages::set(int fs, double k) {
-  auto it = std::find_if(sets_.begin(), sets_.end(),
-                         [&](const Set& s) { return s.fs == fs && s.k == k; });
-  if (it == sets_.end()) {
-    if (sets_.size() >= MAX_SETS) sets_.pop_back();
-    sets_.push_front(Set{fs, k, {}});
-  } else if (it != sets_.begin()) {
-    sets_.splice(sets_.begin(), sets_, it);
-  }
-  return sets_.front();
-}
-
-const NameImages::Name& NameImages::get(size_t place, int fs, double k) {
-  std::optional<Name>& name = set(fs, k).names[place];
-  if (!name) name = make_name(place_looks()[place].name, fs, k);
-  return *name;
-}
-
-qsizetype NameImages::bytes() const {
-  qsizetype n = 0;
-  for (const Set& s : sets_) {
-    for (const auto& name : s.names) {
-      if (name) n += name->image.sizeInBytes();
-    }
-  }
-  return n;
-}
-
 // ---- the passes ----
 
-void MapPainter::terrain(QPainter& p, const MapCamera& v, const OpenDistricts& open,
-                         const QRectF& area, Terrain how) const {
-  p.fillRect(area, palette().background);
+void MapPainter::name(QPainter& p, const QString& text, int px, bool bold, QPointF origin,
+                      double halo) const {
+  // Pictures of names pay only where the painter lays down pixels through a
+  // plain scale; any other painter gets the name as shapes.
+  const QTransform device = p.deviceTransform();
+  if (!p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster ||
+      !plain_scale(device)) {
+    write_name(p, origin, game_font(px, bold), text, halo);
+    return;
+  }
+  const NameImages::Name& n = names_->get(text, px, bold, device.m11(), halo);
+  // Copied pixel for pixel onto the device pixel nearest the text's start.
+  in_device_pixels(p, [&] { p.drawImage(device.map(origin).toPoint() + n.offset, n.image); });
+}
 
+void MapPainter::districts(QPainter& p, const MapCamera& v, const OpenDistricts& open,
+                           const QRectF& area, const DistrictSet& named, Terrain how) const {
+  const bool strip = how == Terrain::strip;
+  const Palette& c = palette();
+  const double z = v.zoom;
+  std::optional<NameLayout> layout;
+  p.setBrush(Qt::NoBrush);
+  for (size_t i = 0; i < DISTRICTS.size(); ++i) {
+    const District& d = DISTRICTS[i];
+    const QRectF r(v.to_screen(QPointF(d.ox, d.oy)), QSizeF(DISTRICT * z, DISTRICT * z));
+    // The outline's half width and its soft edge.
+    const QRectF outline = r.adjusted(-2, -2, 2, 2);
+    if (open[i]) {
+      if (outline.intersects(area)) outline_in(p, r, c.open_outline, area);
+      if (!named[i]) continue;
+      if (!layout) layout.emplace(v);
+      if (layout->district_box(i).adjusted(-2, -2, 2, 2).intersects(area)) {
+        name(p, district_name(i), layout->district_px, true, layout->district_origin(i),
+             layout->halo);
+      }
+      continue;
+    }
+    const LockedLabel label = locked_label(d, r, v);
+    if (!outline.intersects(area) && !label.reach.intersects(area)) continue;
+    p.fillRect(strip ? r & area : r, c.veil);
+    outline_in(p, r, c.locked_outline, area);
+    if (!label.reach.intersects(area)) continue;
+    for (int k = 0; k < label.lines.size(); ++k) {
+      const bool first = k == 0;
+      p.setFont(label.fonts[first ? 0 : 1]);
+      p.setPen(first ? c.locked_title : c.locked_text);
+      p.drawText(label.at[k], label.lines[k]);
+    }
+  }
+}
+
+void MapPainter::terrain(QPainter& p, const MapCamera& v, const OpenDistricts& open,
+                         const QRectF& area, const DistrictSet& named, Terrain how) const {
   const QPointF a = v.to_world(area.topLeft());
   const QPointF b = v.to_world(area.bottomRight());
   const auto range = [](double w, int extent) {
@@ -378,11 +348,17 @@ void MapPainter::terrain(QPainter& p, const MapCamera& v, const OpenDistricts& o
   const int x0 = range(std::floor(a.x()), WORLD_W), x1 = range(std::ceil(b.x()), WORLD_W);
   const int y0 = range(std::floor(a.y()), WORLD_H), y1 = range(std::ceil(b.y()), WORLD_H);
 
+  // Hard edges: a solid fill of whole pixels is the cheapest there is, and
+  // what the area does not cover whole is clipped away or lies off the view.
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.fillRect(area, palette().background);
+  p.restore();
   draw_tiles(p, v, x0, x1, y0, y1);
   draw_water(p, v, area, how);
   draw_grid(p, v, x0, x1, y0, y1);
   draw_mountain_marker(p, v, area);
-  draw_districts(p, v, open, area, how);
+  districts(p, v, open, area, named, how);
 }
 
 QPolygonF MapPainter::route_line(const Game& g, const MapCamera& v, int selected) {
@@ -404,11 +380,6 @@ void MapPainter::route(QPainter& p, const Game& g, const MapCamera& v, int selec
   p.drawPolyline(line);
 }
 
-bool MapPainter::is_open_place(size_t place, const OpenDistricts& open) {
-  const size_t d = place_looks()[place].district;
-  return d < open.size() && open[d];
-}
-
 PlaceSet MapPainter::places_in_view(const MapCamera& v, const OpenDistricts& open) {
   PlaceSet shown;
   const auto& looks = place_looks();
@@ -424,40 +395,21 @@ PlaceSet MapPainter::places_in_view(const MapCamera& v, const OpenDistricts& ope
   return shown;
 }
 
-QRect MapPainter::place_bounds(size_t place, const MapCamera& v, double k) {
-  const QPointF at = v.to_screen(place_looks()[place].pos);
-  const double r = place_radius(v.zoom);
-  const double border = r + 1;  // the border's outer half
-  QRectF box(at - QPointF(border, border), QSizeF(2 * border, 2 * border));
-  if (places_named(v.zoom)) {
-    // The name's picture: the glyphs' box around the text line, grown by its
-    // outline and its soft edge, as its image is made.
-    const int fs = place_font_size(v.zoom);
-    const QFontMetricsF fm(game_font(fs));
-    const double w = fm.horizontalAdvance(place_looks()[place].name);
-    const QPointF origin = name_origin(at, r, fs, w);
-    const double spare = 4 + fs * 0.25;
-    box |= QRectF(origin.x() - spare, origin.y() - fm.ascent() - spare, w + 2 * spare,
-                  fm.ascent() + fm.descent() + 2 * spare);
-  }
+QRect MapPainter::place_bounds(size_t place, const MapCamera& v, double k,
+                              const NamePlan& names) {
+  const NameLayout layout(v);
+  QRectF box = layout.square(place);
+  // The name's picture: its glyphs' box with the halo and its soft edge, and
+  // a device pixel for where its origin is rounded to.
+  if (names.places[place]) box |= layout.place_box(place, names.drop[place]).adjusted(-2, -2, 2, 2);
   return QRectF(box.topLeft() * k, box.bottomRight() * k).toAlignedRect().adjusted(-2, -2, 2, 2);
 }
 
-void MapPainter::places(QPainter& p, const MapCamera& v, const PlaceSet& which) {
-  const double z = v.zoom;
-  const double r = place_radius(z);
-  const bool named = places_named(z);
-  const int fs = place_font_size(z);
-  const QFont font = game_font(fs);
-  const QFontMetricsF fm(font);
+void MapPainter::places(QPainter& p, const MapCamera& v, const PlaceSet& which,
+                        const NamePlan& names) const {
+  const double r = place_radius(v.zoom);
   const QPen border(Qt::white, 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-
-  // Names go through images only while the device takes a plain scale;
-  // anything else draws the outlines directly.
-  const QTransform device = p.deviceTransform();
-  const bool as_images = plain_scale(device);
-  const double k = device.m11();
-
+  std::optional<NameLayout> layout;
   p.setBrush(Qt::NoBrush);
   const auto& looks = place_looks();
   for (size_t i = 0; i < looks.size(); ++i) {
@@ -468,113 +420,87 @@ void MapPainter::places(QPainter& p, const MapCamera& v, const PlaceSet& which) 
     p.fillRect(square, place.color);
     p.setPen(border);
     p.drawRect(square);
-    if (!named) continue;
-    const QPointF origin = name_origin(at, r, fs, fm.horizontalAdvance(place.name));
-    if (!as_images) {
-      QPainterPath text;
-      text.addText(origin, font, place.name);
-      outline_text(p, text);
-      continue;
-    }
-    const NameImages::Name& name = names_->get(i, fs, k);
-    // Copied pixel for pixel onto the device pixel nearest the text's start.
-    in_device_pixels(p, [&] {
-      p.drawImage(device.map(origin).toPoint() + name.offset, name.image);
-    });
+    if (!names.places.test(i)) continue;
+    if (!layout) layout.emplace(v);
+    name(p, place.name, layout->place_px, false, layout->place_origin(i, names.drop[i]),
+         layout->halo);
   }
-}
-
-const BusMarks& BusMarks::of(std::optional<BusMarks>& kept, double zoom) {
-  if (!kept || kept->zoom != zoom) kept.emplace(zoom);
-  return *kept;
-}
-
-BusMarks::BusMarks(double z)
-    : zoom(z),
-      bw(std::max(14.0, z * 1.1)),
-      bh(bw * 0.64),
-      radius(whole(bw * 0.14)),
-      inner_radius(std::max(0.0, radius - 2)),
-      font(game_font(whole(std::max(10.0, bw * 0.38)))),
-      fm(font),
-      overhang_(std::max({0.0, -fm.minLeftBearing(), -fm.minRightBearing()})) {}
-
-double BusMarks::advance(int num) const {
-  auto it = advances_.find(num);
-  if (it == advances_.end()) {
-    it = advances_.emplace(num, fm.horizontalAdvance(QString::number(num))).first;
-  }
-  return it->second;
-}
-
-QRectF BusMarks::reach(QPointF at, int num) const {
-  const QRectF halo(at - QPointF(bw / 2 + 4, bh / 2 + 4), QSizeF(bw + 8, bh + 8));
-  const double r = bw * 0.16;
-  const QPointF dot = at + QPointF(bw * 0.55, -bh * 0.55);
-  const QRectF dot_box(dot - QPointF(r, r), QSizeF(2 * r, 2 * r));
-  const double half = advance(num) / 2 + overhang_;
-  const double baseline = at.y() + bh * 0.42;
-  const QRectF glyphs(QPointF(at.x() - half, baseline - fm.ascent()),
-                      QPointF(at.x() + half, baseline + fm.descent()));
-  // A pixel and a half beyond, for the soft edges at any device scale.
-  return (halo | dot_box | glyphs).adjusted(-1.5, -1.5, 1.5, 1.5);
 }
 
 void MapPainter::buses(QPainter& p, const Game& g, const MapCamera& v, int selected,
                        const std::vector<QRectF>* within) const {
   const Palette& c = palette();
-  const BusMarks& m = BusMarks::of(marks_, v.zoom);
+  const BusMarks& m = BusMarks::of(marks_, v);
   const double bw = m.bw, bh = m.bh;
-  p.setFont(m.font);
-  for (const Bus& bus : g.buses) {
-    const QPointF at = v.to_screen(shown_pos(bus, g.frac));
+  for (const BusStack& stack : stack_buses(g, v, selected, m)) {
+    const Bus& bus = *stack.face;
+    const QPointF at = stack.at;
+    const int count = static_cast<int>(stack.ids.size());
     if (within) {
-      const QRectF reach = m.reach(at, bus.num);
+      const QRectF reach = m.reach(at, bus.num, count);
       if (std::none_of(within->begin(), within->end(),
                        [&](const QRectF& r) { return r.intersects(reach); })) {
         continue;
       }
     }
-    const QRectF body(at - QPointF(bw / 2, bh / 2), QSizeF(bw, bh));
+    const QRectF body = m.body(at);
     if (bus.id == selected) p.fillRect(body.adjusted(-4, -4, 4, 4), c.halo);
     // A box with a 2 px white border on its inside edge: the white outer
     // shape, then the fill inset by the border with its corners eased to match.
+    const BusLook look = bus_look(bus);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
     p.drawRoundedRect(body, m.radius, m.radius);
-    p.setBrush(bus_color(bus));
+    p.setBrush(look.body);
     p.drawRoundedRect(body.adjusted(2, 2, -2, -2), m.inner_radius, m.inner_radius);
     p.fillRect(QRectF(body.topLeft() + QPointF(bw * 0.12, bh * 0.18), QSizeF(bw * 0.76, bh * 0.3)),
                c.window_strip);
-    const QString num = QString::number(bus.num);
-    p.setPen(Qt::white);
-    p.drawText(at + QPointF(-m.advance(bus.num) / 2, bh * 0.42), num);
+    p.setFont(m.font);
+    p.setPen(look.number);
+    p.drawText(at + QPointF(-m.advance(bus.num) / 2, bh * 0.42), QString::number(bus.num));
     if (bus.state == BusState::board) {
       p.setPen(Qt::NoPen);
       p.setBrush(c.boarding);
       const double r = bw * 0.16;
       p.drawEllipse(at + QPointF(bw * 0.55, -bh * 0.55), r, r);
     }
+    if (count > 1) {
+      // How many buses the mark stands for: white on the text's ink, ringed
+      // in white so that it shows on any bus and any ground.
+      const QRectF badge = m.badge(at, count);
+      p.setPen(QPen(Qt::white, 1.5));
+      p.setBrush(c.badge);
+      p.drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
+      p.setFont(m.count_font);
+      p.setPen(Qt::white);
+      const double cap = m.count_fm.capHeight();
+      p.drawText(QPointF(badge.center().x() - m.count_advance(count) / 2,
+                         badge.center().y() + cap / 2),
+                 QString::number(count));
+    }
   }
 }
 
-void MapPainter::paint(QPainter& p, const Game& g, const MapCamera& v, int selected) {
+void MapPainter::paint(QPainter& p, const Game& g, const MapCamera& v, int selected,
+                       const NamePlan* plan) const {
   if (!v.draws()) return;
   const OpenDistricts open = open_districts(g);
+  const NamePlan names = plan ? *plan : NameLayout(v).plan(g, selected);
   p.save();
   // Always antialiased, so that what is kept matches what is drawn straight
   // whatever the caller's painter was set to.
   p.setRenderHint(QPainter::Antialiasing);
-  terrain(p, v, open, QRectF(QPointF(0, 0), v.size));
+  terrain(p, v, open, QRectF(QPointF(0, 0), v.size), names.districts);
   route(p, g, v, selected);
-  places(p, v, places_in_view(v, open));
+  places(p, v, places_in_view(v, open), names);
   buses(p, g, v, selected);
   p.restore();
 }
 
-void paint_map(QPainter& p, const Game& g, const MapCamera& cam, int selected) {
-  MapPainter painter;
-  painter.paint(p, g, cam, selected);
+void paint_map(QPainter& p, const Game& g, const MapCamera& cam, int selected,
+               const NamePlan* plan) {
+  const MapPainter painter;
+  painter.paint(p, g, cam, selected, plan);
 }
 
 }  // namespace nw::ui

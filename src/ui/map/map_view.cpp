@@ -11,10 +11,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "basic/fonts.h"
-#include "basic/theme.h"
+#include "basic/overlay_dialog.h"
 #include "data.h"
 #include "game.h"
+#include "map/bus_chooser.h"
+#include "map/zoom_button.h"
 
 namespace nw::ui {
 
@@ -23,48 +24,13 @@ namespace {
 constexpr double MAX_ZOOM = 90.0;
 constexpr double FIT_MARGIN = 1.6;  // grid units around the open districts
 constexpr double DRAG_START = 12.0;
-
-// The zoom buttons paint themselves: one look whatever their state, and no
-// style sheet to repolish when the layout scale changes.
-class ZoomButton final : public QAbstractButton {
- public:
-  ZoomButton(const QString& text, QWidget* parent) : QAbstractButton(parent) {
-    setText(text);
-    setFocusPolicy(Qt::NoFocus);
-    set_scale(1.0);
-  }
-
-  void set_scale(double s) {
-    scale_ = s;
-    setFont(game_font(22 * s));
-    resize(sizeHint());
-    update();
-  }
-
-  QSize sizeHint() const override {
-    const QFontMetricsF fm(font());
-    const double pad = 6 * scale_;
-    const double w = std::max(52 * scale_, fm.horizontalAdvance(text()) + 2 * pad);
-    const double h = std::max(46 * scale_, fm.height() + 2 * pad);
-    // Never smaller than a finger, however small the layout.
-    return touch_size({static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))});
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgbF(0.15f, 0.2f, 0.22f, 0.75f));
-    p.drawRoundedRect(QRectF(rect()), 10 * scale_, 10 * scale_);
-    p.setPen(Qt::white);
-    p.setFont(font());
-    p.drawText(rect(), Qt::AlignCenter, text());
-  }
-
- private:
-  double scale_ = 1.0;
-};
+// A fit may zoom in on a city that leaves much of the map beyond the world,
+// as far as every open district's centre and depot stays this many grid units
+// inside the view.
+constexpr double KEEP_INSET = 4.0;
+// The share of the view's width and height the world must cover at the fit
+// for it to stay as it is.
+constexpr double FILLED = 0.75;
 
 // Limits v to [lo, hi]; when the range is empty the upper bound wins, so an
 // oversized control never leaves the zoom undefined.
@@ -87,6 +53,9 @@ MapView::MapView(const Game& game, QWidget* parent) : QWidget(parent), game_(gam
 
   const QString texts[] = {QStringLiteral("+"), QString(QChar(0x2212)), QStringLiteral("전체")};
   for (size_t i = 0; i < buttons_.size(); ++i) buttons_[i] = new ZoomButton(texts[i], this);
+  follow_button_ = new ZoomButton(QStringLiteral("따라가기"), this);
+  follow_button_->hide();
+  connect(follow_button_, &QAbstractButton::clicked, this, [this] { follow(!following_); });
   connect(buttons_[0], &QAbstractButton::clicked, this, [this] {
     _zoom_by(1.4, {layout_size().width() / 2, layout_size().height() / 2});
   });
@@ -108,7 +77,8 @@ double MapView::scale() const {
 void MapView::set_scale(double s) {
   if (!(s > 0) || !std::isfinite(s) || s == scale_) return;
   scale_ = s;
-  for (QAbstractButton* b : buttons_) static_cast<ZoomButton*>(b)->set_scale(s);
+  for (ZoomButton* b : buttons_) b->set_scale(s);
+  follow_button_->set_scale(s);
   place_buttons();
   // The layout size changed as a resize would change it.
   if (!_user_moved) fit();
@@ -124,10 +94,45 @@ void MapView::mark_opaque() {
 
 void MapView::place_buttons() {
   double x = 8 * scale_;
-  for (QAbstractButton* b : buttons_) {
+  for (ZoomButton* b : buttons_) {
     b->move(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(8 * scale_)));
     x += b->width() + 6 * scale_;
   }
+  follow_button_->move(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(8 * scale_)));
+}
+
+void MapView::show_follow_button() {
+  // Only a bus the fleet still has can be followed.
+  if (following_ && !game_.bus_by_id(selected)) following_ = false;
+  // Shown or hidden only when that changes: asked every frame, and a
+  // button shown again makes the map draw anew beneath it.
+  const bool wanted = game_.bus_by_id(selected) != nullptr;
+  if (wanted != follow_offered_) {
+    follow_offered_ = wanted;
+    follow_button_->setVisible(wanted);
+  }
+  follow_button_->set_lit(following_);
+}
+
+OverlayDialog* MapView::chooser() const {
+  return chooser_;
+}
+
+void MapView::follow(bool on) {
+  following_ = on && game_.bus_by_id(selected);
+  if (following_) {
+    center = _bus_pos(*game_.bus_by_id(selected));
+    _user_moved = true;
+    _clamp();
+  }
+  show_follow_button();
+}
+
+void MapView::select(int id) {
+  if (id != selected) following_ = false;
+  selected = id;
+  show_follow_button();
+  Q_EMIT bus_selected(id);
 }
 
 QPointF MapView::to_screen(QPointF world) const {
@@ -154,8 +159,37 @@ void MapView::fit() {
   if (s.width() < 10 || s.height() < 10) return;
   const QRectF r = _unlocked_rect();
   if (r.isEmpty()) return;
+  following_ = false;
+  show_follow_button();
   zoom = std::min(s.width() / (r.width() + FIT_MARGIN), s.height() / (r.height() + FIT_MARGIN));
   center = r.center();
+  // A city whose shape is not the map's (the whole city in an upright phone)
+  // would leave much of the map beyond the world: zoom in toward where the
+  // world fills the map, leaving part of the city's sides out of view, but
+  // only as far as every open district's centre and every open depot (where
+  // the buses wait) stays KEEP_INSET inside the view, centred on them.
+  if ((WORLD_W + 2) * zoom < FILLED * s.width() || (WORLD_H + 2) * zoom < FILLED * s.height()) {
+    double left = WORLD_W, right = 0, top = WORLD_H, bottom = 0;
+    const auto keep = [&](double x, double y) {
+      left = std::min(left, x - KEEP_INSET);
+      right = std::max(right, x + KEEP_INSET);
+      top = std::min(top, y - KEEP_INSET);
+      bottom = std::max(bottom, y + KEEP_INSET);
+    };
+    for (const District& d : DISTRICTS) {
+      if (game_.is_unlocked(d.key)) keep(d.ox + DISTRICT / 2.0, d.oy + DISTRICT / 2.0);
+    }
+    for (const Location& l : LOCATIONS) {
+      if (l.kind == "depot" && game_.is_unlocked(l.d)) keep(l.x, l.y);
+    }
+    const double fills = std::max(s.width() / (WORLD_W + 2), s.height() / (WORLD_H + 2));
+    const double keeps = std::min(s.width() / (right - left), s.height() / (bottom - top));
+    const double closer = std::min(fills, keeps);
+    if (closer > zoom) {
+      zoom = closer;
+      center = QPointF((left + right) / 2, (top + bottom) / 2);
+    }
+  }
   _user_moved = false;
   _clamp();
 }
@@ -172,6 +206,8 @@ void MapView::_zoom_by(double factor, QPointF about) {
   if (z > 0) zoom = z;
   center += before - to_world(about);
   _user_moved = true;
+  following_ = false;
+  show_follow_button();
   _clamp();
 }
 
@@ -200,11 +236,24 @@ void MapView::_tap(QPointF at) {
       best = bus.id;
     }
   }
+  // Buses drawn as one mark: the player says which one was meant.
+  if (best >= 0) {
+    const MapCamera cam = camera();
+    const std::vector<BusStack> stacks =
+        stack_buses(game_, cam, selected, BusMarks::of(marks_, cam));
+    const BusStack* stack = stack_of(stacks, best);
+    if (stack && stack->ids.size() > 1) {
+      // The dialog belongs to the window, which may outlive the map.
+      chooser_ = choose_bus(this, game_, stack->ids, [map = QPointer<MapView>(this)](int id) {
+        if (map && map->game_.bus_by_id(id)) map->select(id);
+      });
+      return;
+    }
+  }
   // Where the tap fell, taken before anyone reacts to the selection.
   const QPointF w = to_world(at);
   if (best >= 0 || selected >= 0) {
-    selected = best;
-    Q_EMIT bus_selected(best);
+    select(best);
     if (best >= 0) return;
   }
   for (const District& d : DISTRICTS) {
@@ -224,6 +273,11 @@ void MapView::step_frame() {
     _last_unlocked = open;
     _user_moved = false;
     fit();
+  }
+  show_follow_button();
+  if (following_) {
+    center = _bus_pos(*game_.bus_by_id(selected));
+    _clamp();
   }
   // While nothing the map shows changes (the clock stands, no finger moves)
   // nothing is drawn. A picture shown shifted or scaled while the camera moved
@@ -247,19 +301,21 @@ void MapView::update_changed(const Shown& now, const QRegion& drawn) {
 std::optional<std::vector<QRectF>> MapView::changed_areas(const Shown& was,
                                                           const Shown& now) const {
   if (was.camera != now.camera || was.scale != now.scale || was.size != now.size ||
-      was.selected != now.selected || was.open != now.open ||
-      was.buses.size() != now.buses.size()) {
+      was.selected != now.selected || was.open != now.open) {
     return std::nullopt;
   }
   std::vector<QRectF> out;
-  const BusMarks& marks = BusMarks::of(marks_, now.camera.zoom);
-  for (size_t i = 0; i < now.buses.size(); ++i) {
-    const BusMark &a = was.buses[i], &b = now.buses[i];
-    if (a == b) continue;
-    if (a.id != b.id) return std::nullopt;
-    out.push_back(marks.reach(now.camera.to_screen(a.at), a.num));
-    out.push_back(marks.reach(now.camera.to_screen(b.at), b.num));
-  }
+  const BusMarks& marks = BusMarks::of(marks_, now.camera);
+  // Each mark that is in one drawing and not in the other, where it was or is.
+  const auto marks_not_in = [&](const std::vector<BusMark>& from, const std::vector<BusMark>& other) {
+    for (const BusMark& m : from) {
+      if (std::find(other.begin(), other.end(), m) == other.end()) {
+        out.push_back(marks.reach(m.at, m.num, m.count));
+      }
+    }
+  };
+  marks_not_in(was.buses, now.buses);
+  marks_not_in(now.buses, was.buses);
   // A segment of the route that is in one drawing and not the other, with
   // half the line's width, its round joins and its soft edge around it.
   const auto segments_not_in = [&out](const QPolygonF& from, const QPolygonF& other) {
@@ -288,13 +344,26 @@ QRegion MapView::logical_region(const std::vector<QRectF>& areas) const {
 
 MapView::Shown MapView::shown() const {
   Shown s{camera(), scale_, size(), selected, open_districts(game_), {}, {}};
-  s.buses.reserve(game_.buses.size());
-  for (const Bus& bus : game_.buses) {
-    s.buses.push_back(
-        {_bus_pos(bus), bus.id, bus.num, bus.driver_id >= 0, bus.state, bus.model});
+  const std::vector<BusStack> stacks =
+      stack_buses(game_, s.camera, selected, BusMarks::of(marks_, s.camera));
+  s.buses.reserve(stacks.size());
+  for (const BusStack& stack : stacks) {
+    const Bus& bus = *stack.face;
+    s.buses.push_back({stack.at, bus.id, bus.num, static_cast<int>(stack.ids.size()),
+                       bus.driver_id >= 0, bus.state, bus.model});
   }
   s.route = MapPainter::route_line(game_, s.camera, selected);
   return s;
+}
+
+void MapView::place_names(bool moving) {
+  // On the way somewhere the names stay as they were placed: the picture
+  // shown moves or scales with them, and they are placed anew once it rests.
+  if (moving && names_for_) return;
+  const NamesFor now{camera(), selected, open_districts(game_)};
+  if (names_for_ == now) return;
+  names_for_ = now;
+  names_ = NameLayout(now.camera).plan(game_, selected);
 }
 
 double MapView::_pinch_distance() const {
@@ -380,6 +449,7 @@ void MapView::native_gesture(QNativeGestureEvent* e) {
       // follows a one-finger drag.
       center -= layout_pos(e->delta()) / zoom;
       _user_moved = true;
+      follow(false);
       _clamp();
       break;
     default: break;
@@ -440,6 +510,7 @@ void MapView::mouseMoveEvent(QMouseEvent* e) {
   if (!_dragging) return;
   center -= motion / zoom;
   _user_moved = true;
+  if (following_) follow(false);
   _clamp();
 }
 
@@ -479,10 +550,11 @@ void MapView::paintEvent(QPaintEvent* e) {
       within.push_back(QRectF(QPointF(r.topLeft()) / scale_, QSizeF(r.size()) / scale_));
     }
   }
+  place_names(moving);
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.scale(scale_, scale_);
-  layers_.paint(p, game_, now.camera, selected, moving, whole ? nullptr : &within);
+  layers_.paint(p, game_, now.camera, selected, names_, moving, whole ? nullptr : &within);
   p.end();
   if (whole) {
     exact_ = layers_.exact();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QPointer>
 #include <QPolygonF>
 #include <QRegion>
 #include <QSizeF>
@@ -29,6 +30,9 @@ struct Bus;
 
 namespace nw::ui {
 
+class OverlayDialog;
+class ZoomButton;
+
 class MapView : public QWidget {
   Q_OBJECT
  public:
@@ -46,7 +50,13 @@ class MapView : public QWidget {
   void _zoom_by(double factor, QPointF about);
   void _clamp();
   QPointF _bus_pos(const Bus& bus) const;
+  // Selects the bus under a tap; a mark of several buses asks which first.
   void _tap(QPointF at);
+
+  // Keeps the selected bus in the centre as it moves, until the player pans,
+  // zooms or selects another ("따라가기").
+  void follow(bool on);
+  bool following() const { return following_; }
 
   // The per-frame step: refits when the number of open districts changed, then
   // asks for a redraw when what the map shows changed since it was last
@@ -60,8 +70,13 @@ class MapView : public QWidget {
 
   // The control's size in layout pixels: what the camera and the drawing see.
   QSizeF layout_size() const;
-  MapCamera camera() const { return {layout_size(), zoom, center}; }
+  MapCamera camera() const { return {layout_size(), zoom, center, scale_}; }
   const Game& game() const { return game_; }
+  // The names the map writes now: placed again whenever the camera comes to
+  // rest somewhere new, or the selection or the open districts change.
+  const NamePlan& names() const { return names_; }
+  // The dialog asking which bus of a mark was meant, while it is open.
+  OverlayDialog* chooser() const;
   // The bytes of the pictures the map keeps between frames.
   qsizetype kept_bytes() const { return layers_.kept_bytes(); }
 
@@ -88,7 +103,11 @@ class MapView : public QWidget {
   bool touch_event(QTouchEvent* e);
   void native_gesture(QNativeGestureEvent* e);
   void place_buttons();
+  void show_follow_button();
+  void select(int id);
   void mark_opaque();
+  // Places the names again if the camera rests where they were not placed.
+  void place_names(bool moving);
   QPointF layout_pos(QPointF logical) const { return logical / scale_; }
   // A finger or the primary button is down on the map: a gesture may go on.
   bool held() const { return pressed_ || _touches.size() >= 2; }
@@ -96,11 +115,18 @@ class MapView : public QWidget {
   // What a drawing of the map shows, to tell whether it must be drawn again.
   struct BusMark {
     QPointF at;
-    int id, num;
+    int id, num, count;
     bool driver;
     BusState state;
     std::string model;
     bool operator==(const BusMark&) const = default;
+  };
+  // What the names were placed for.
+  struct NamesFor {
+    MapCamera camera;
+    int selected;
+    OpenDistricts open;
+    bool operator==(const NamesFor&) const = default;
   };
   struct Shown {
     MapCamera camera;
@@ -135,8 +161,14 @@ class MapView : public QWidget {
   bool _dragging = false;
   int _last_unlocked = -1;
   bool pressed_ = false;
-  std::array<QAbstractButton*, 3> buttons_{};
+  std::array<ZoomButton*, 3> buttons_{};
+  ZoomButton* follow_button_ = nullptr;
+  bool following_ = false;
+  bool follow_offered_ = false;
+  QPointer<OverlayDialog> chooser_;
   MapLayers layers_;
+  NamePlan names_;
+  std::optional<NamesFor> names_for_;
   std::optional<Shown> painted_;  // what the last drawing showed
   bool exact_ = true;             // the view shows what a straight drawing would
   // The buses' marks, for the areas they touch.
