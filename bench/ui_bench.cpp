@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "basic/fonts.h"
+#include "basic/option_list.h"
 #include "big_company.h"
 #include "budget.h"
 #include "pages/contracts_page.h"
@@ -137,6 +138,31 @@ void rebuild(benchmark::State& state, const char* page, Change change) {
   }
 }
 
+// A tap on the first contract's bus list: every bus of the fleet noted with
+// what it would make of the contract, then the list opened.
+void BM_OpenBusList(benchmark::State& state) {
+  Bounds& b = Bounds::once();
+  b.screen->show_page(QStringLiteral("contracts"));
+  Bounds::settle();
+  auto* page = b.screen->page_as<nw::ui::ContractsPage>(QStringLiteral("contracts"));
+  page->set_filter(nw::ui::ContractsPage::running);
+  Bounds::settle();
+  nw::ui::OptionList* list = nullptr;
+  for (nw::ui::OptionList* l : page->findChildren<nw::ui::OptionList*>())
+    if (l->isVisible()) list = l;
+  for (auto _ : state) {
+    list->showPopup();
+    Bounds::settle();
+    state.PauseTiming();
+    list->hidePopup();
+    page->rebuild();
+    Bounds::settle();
+    state.ResumeTiming();
+  }
+  page->set_filter(nw::ui::ContractsPage::everything);
+}
+BENCHMARK(BM_OpenBusList)->Unit(benchmark::kMillisecond);
+
 void nothing(nw::Game&) {}
 // The first contract moves between its bus and none: what needs the player
 // changes, and every card that shows it with it.
@@ -209,7 +235,9 @@ int main(int argc, char** argv) {
        {"BM_RebuildFleetChanged", "fleet page rebuilt, a bus worn and its driver moved", goal,
         true},
        {"BM_RebuildStaffChanged", "staff page rebuilt, a driver tired and the money gone", goal,
-        true}});
+        true},
+       // A tap that opens a list of ten thousand may take a few frames, not seconds.
+       {"BM_OpenBusList", "a bus list opened, 10,000 buses each noted", 6 * FRAME_MS, false}});
   Bounds::kept().reset();
   return done;
 }

@@ -124,11 +124,12 @@ TEST(OptionList, ANoteUnderAnItemAndItemsMadeAsItOpens) {
   // The opened list is as wide as its widest item, the box being narrower.
   EXPECT_GE(options->view()->window()->width(), options->view()->sizeHintForColumn(0));
   EXPECT_GT(options->view()->window()->width(), options->width());
-  // A row with a note is taller by the note's line, and paints it in its colour.
+  // Rows have room for a note under the text, and paint it in its colour.
   QAbstractItemView* view = options->view();
-  const QRect plain = view->visualRect(view->model()->index(0, 0));
   const QRect noted = view->visualRect(view->model()->index(2, 0));
-  EXPECT_GT(noted.height(), plain.height());
+  EXPECT_EQ(view->visualRect(view->model()->index(0, 0)).height(), noted.height());
+  const int one_line = QFontMetrics(view->font()).height() + theme.ipx(18);
+  EXPECT_GT(noted.height(), std::max(one_line, 44));
   const QImage rows = view->viewport()->grab().toImage();
   bool red = false;
   for (int x = noted.left(); x < noted.right() && !red; ++x)

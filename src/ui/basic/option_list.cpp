@@ -1,6 +1,7 @@
 #include "basic/option_list.h"
 
 #include <QAbstractItemView>
+#include <QListView>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,6 +26,9 @@ constexpr double BOX_PAD_V = 8;
 constexpr double CHEVRON_W = 14;
 constexpr double CHEVRON_GAP = 10;
 constexpr double ROW_PAD = 18;  // at the sides of an opened list's rows
+// A list longer than this opens across the window rather than as wide as its
+// widest item: measuring every item of a long list costs a tap its frame.
+constexpr int MEASURED_MOST = 200;
 // An item's note, under its text: this share of the item's text size.
 constexpr double NOTE_SHARE = 0.75;
 constexpr int NOTE_ROLE = Qt::UserRole + 1;
@@ -40,17 +44,18 @@ QFont note_font(const QFont& item) {
 // never lower than a finger needs; painted in the game's colours.
 class ItemDelegate : public QStyledItemDelegate {
  public:
-  ItemDelegate(const Theme& theme, const QComboBox* box, QObject* parent)
+  ItemDelegate(const Theme& theme, const OptionList* box, QObject* parent)
       : QStyledItemDelegate(parent), theme_(theme), box_(box) {}
 
+  // Rows are all as high: where any item has a note, every row has room for
+  // one (the view then lays out a long list from one row's size).
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const QFontMetrics fm(option.font);
     int w = fm.horizontalAdvance(index.data(Qt::DisplayRole).toString());
     int h = fm.height();
-    const QString note = index.data(NOTE_ROLE).toString();
-    if (!note.isEmpty()) {
+    if (box_->has_notes()) {
       const QFontMetrics nm(note_font(option.font));
-      w = std::max(w, nm.horizontalAdvance(note));
+      w = std::max(w, nm.horizontalAdvance(index.data(NOTE_ROLE).toString()));
       h += nm.height();
     }
     return QSize(w + 2 * theme_.ipx(ROW_PAD), std::max(h + theme_.ipx(18), LIST_ROW_PX));
@@ -98,7 +103,7 @@ class ItemDelegate : public QStyledItemDelegate {
 
  private:
   const Theme& theme_;
-  const QComboBox* box_;
+  const OptionList* box_;
 };
 
 // The opened list drops down from the box (or up, where the window ends
@@ -218,6 +223,7 @@ QString OptionList::item_note(int index) const {
 void OptionList::show_items(const std::vector<Item>& items, int selected) {
   if (items != shown_items_ || count() != static_cast<int>(items.size())) {
     clear();
+    notes_ = std::any_of(items.begin(), items.end(), [](const Item& i) { return !i.note.isEmpty(); });
     for (const Item& item : items) {
       add(item.text, item.id, item.enabled);
       if (!item.note.isEmpty()) {
@@ -279,6 +285,7 @@ void OptionList::make_popup() {
   list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  if (auto* rows = qobject_cast<QListView*>(list)) rows->setUniformItemSizes(true);
   list->setMouseTracking(true);
   new ScrollIndicator(list);
   // A finger drags the rows; a tap still picks one.
@@ -309,7 +316,8 @@ void OptionList::fit_popup() {
   QRect g = panel->geometry();
   // As wide as its widest item (notes included), where the window has room.
   const int frame = g.width() - view()->viewport()->width();
-  g.setWidth(std::max(g.width(), view()->sizeHintForColumn(0) + frame));
+  const int widest = count() <= MEASURED_MOST ? view()->sizeHintForColumn(0) + frame : room.width();
+  g.setWidth(std::max(g.width(), widest));
   g.setWidth(std::min(g.width(), room.width()));
   g.setHeight(std::min(g.height(), room.height()));
   g.moveLeft(std::clamp(g.left(), room.left(), room.right() + 1 - g.width()));

@@ -56,6 +56,8 @@ class OptionList : public QComboBox, public Scaled {
   void set_before_open(std::function<void()> fill) { before_open_ = std::move(fill); }
   // The note of item `index`, empty when it has none.
   QString item_note(int index) const;
+  // Whether any item shown has a note.
+  bool has_notes() const { return notes_; }
   // Shows the item with this id, or the first item when none has it. Raises
   // nothing: it shows the state, it is not a pick.
   void select_id(int id);
@@ -102,6 +104,7 @@ class OptionList : public QComboBox, public Scaled {
   bool popup_made_ = false;
   std::vector<Item> shown_items_;
   std::function<void()> before_open_;
+  bool notes_ = false;
   QPoint press_at_;
   bool pressed_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <unordered_map>
 
 #include "basic/button.h"
 #include "basic/label.h"
@@ -24,7 +25,10 @@ QString bus_text(const Game& game, const Bus& b) {
   return text("%s %s %d석", game.bus_label(b), bus_model(b.model).name, game.seats(b));
 }
 
-QString fit_note(const Game& game, const Game::FleetFit& f) {
+// The contracts by id, for the notes that name one.
+using ContractsById = std::unordered_map<int, const Contract*>;
+
+QString fit_note(const ContractsById& by_id, const Game::FleetFit& f) {
   switch (f.fit.kind) {
     case BusFit::fits: return QStringLiteral("시간 비어 있음");
     case BusFit::no_driver: return QStringLiteral("기사 없음");
@@ -32,15 +36,18 @@ QString fit_note(const Game& game, const Game::FleetFit& f) {
     case BusFit::clash: break;
   }
   const QString where = clash_text(*f.fit.first_clash);
-  const Contract* other = game.contract_by_id(f.clash_with);
-  if (!other) return QStringLiteral("겹침 · 이 계약의 운행끼리 (%1)").arg(where);
-  return text("겹침 · %s %s (%s)", other->client.name, contract_type(other->type).name,
-              where.toStdString());
+  const auto other = by_id.find(f.clash_with);
+  if (other == by_id.end()) return QStringLiteral("겹침 · 이 계약의 운행끼리 (%1)").arg(where);
+  const Contract& k = *other->second;
+  return text("겹침 · %s %s (%s)", k.client.name, contract_type(k.type).name, where.toStdString());
 }
 
 // The whole "배차" list of a contract: every bus in fleet order, each with
 // what it would make of the contract's times.
 std::vector<OptionList::Item> bus_items(const Game& game, const Contract& c) {
+  ContractsById by_id;
+  by_id.reserve(game.contracts.size());
+  for (const Contract& k : game.contracts) by_id.emplace(k.id, &k);
   const std::vector<Game::FleetFit> fits = game.fleet_fit(c);
   std::vector<OptionList::Item> items{{QStringLiteral("미배차"), -1, true}};
   items.reserve(game.buses.size() + 1);
@@ -52,7 +59,7 @@ std::vector<OptionList::Item> bus_items(const Game& game, const Contract& c) {
     OptionList::Item item{too_small ? bus_text(game, b) + QStringLiteral(" (좌석 부족)")
                                     : bus_text(game, b),
                           b.id, !too_small};
-    item.note = fit_note(game, f);
+    item.note = fit_note(by_id, f);
     item.note_color = f.fit.kind == BusFit::fits ? C_GOOD : C_WARN;
     items.push_back(item);
   }

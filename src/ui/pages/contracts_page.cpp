@@ -118,7 +118,9 @@ QStringList ContractsPage::_preview_times(const Contract& c) const {
 Game::Attention ContractsPage::contract_need(const Contract& c) const {
   const std::vector<Contract>& list = game_.contracts;
   if (needs_.size() != list.size()) return {};
-  const Contract* found = find_record(list, -1, c.id);
+  // The cards show the game's own records: found by address, else by id.
+  const bool listed = &c >= list.data() && &c < list.data() + list.size();
+  const Contract* found = listed ? &c : find_record(list, -1, c.id);
   return found ? needs_[static_cast<size_t>(found - list.data())] : Game::Attention{};
 }
 
