@@ -19,12 +19,17 @@ constexpr double UNMEASURED = 100;
 
 VirtualColumn::VirtualColumn(const Theme& theme, QAbstractScrollArea* view, Source& source,
                              QWidget* parent)
-    : QWidget(parent), theme_(theme), view_(view), source_(source) {
+    : QWidget(parent),
+      theme_(theme),
+      view_(view),
+      port_(view->viewport()),
+      bar_(view->verticalScrollBar()),
+      source_(source) {
   QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
-  connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { sync(false); });
-  view->viewport()->installEventFilter(this);
+  connect(bar_, &QScrollBar::valueChanged, this, [this] { sync(false); });
+  port_->installEventFilter(this);
 }
 
 VirtualColumn::~VirtualColumn() = default;
@@ -101,12 +106,11 @@ void VirtualColumn::reveal(int index) {
     sync(false);
     const QRect r = row_rect(index);
     if (r.isNull()) return;
-    const int top_in_view = mapTo(view_->viewport(), r.topLeft()).y();
-    QScrollBar* bar = view_->verticalScrollBar();
-    const int before = bar->value();
-    bar->setValue(before + top_in_view);
+    const int top_in_view = mapTo(port_, r.topLeft()).y();
+    const int before = bar_->value();
+    bar_->setValue(before + top_in_view);
     // Rows made on the way may have moved it: look again until it stands.
-    if (bar->value() == before) return;
+    if (bar_->value() == before) return;
   }
 }
 
@@ -128,13 +132,18 @@ bool VirtualColumn::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+void VirtualColumn::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  sync(false, true);
+}
+
 void VirtualColumn::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   sync(false, true);
 }
 
 bool VirtualColumn::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == view_->viewport() && event->type() == QEvent::Resize) sync(false);
+  if (watched == port_ && event->type() == QEvent::Resize) sync(false);
   return QWidget::eventFilter(watched, event);
 }
 
@@ -204,9 +213,8 @@ int VirtualColumn::lay_out(int width, bool keep) {
 }
 
 QRect VirtualColumn::window() const {
-  const QWidget* port = view_->viewport();
-  const int top = -mapTo(port, QPoint(0, 0)).y();
-  const int h = port->height();
+  const int top = -mapTo(port_, QPoint(0, 0)).y();
+  const int h = port_->height();
   return QRect(0, top - h / 2, std::max(1, width()), 2 * h);
 }
 
@@ -242,11 +250,14 @@ void VirtualColumn::sync(bool show_all, bool remeasure) {
     again_ = true;
     return;
   }
+  // Out of sight (and while the view goes) nothing is made: the rows are
+  // brought up to date as the column shows.
+  if (!isVisible()) return;
   syncing_ = true;
   // The topmost row in sight stays where it is on the screen, however the
   // rows above it change.
   anchor_ = Anchor{};
-  const int view_top = -mapTo(view_->viewport(), QPoint(0, 0)).y();
+  const int view_top = -mapTo(port_, QPoint(0, 0)).y();
   for (const auto& [name, m] : made_) {
     const QRect g = m.widget->geometry();
     if (m.widget->isHidden() || g.bottom() < view_top) continue;
@@ -304,8 +315,7 @@ void VirtualColumn::one_pass(bool show_all, bool remeasure) {
     remeasure = true;
   }
   if (rows_moved_) follow_rows();
-  const QWidget* port = view_->viewport();
-  const bool in_sight = width > 0 && port->height() > 0;
+  const bool in_sight = width > 0 && port_->height() > 0;
 
   if (show_all || remeasure) {
     for (const auto& [name, m] : made_) {
@@ -375,11 +385,9 @@ void VirtualColumn::keep_anchor() {
   if (!anchor_.set) return;
   const auto it = made_.find(anchor_.name);
   if (it == made_.end()) return;
-  const int view_top = -mapTo(view_->viewport(), QPoint(0, 0)).y();
+  const int view_top = -mapTo(port_, QPoint(0, 0)).y();
   const int moved = row_rect(it->second.index).top() - view_top - anchor_.offset;
-  if (moved == 0) return;
-  QScrollBar* bar = view_->verticalScrollBar();
-  bar->setValue(bar->value() + moved);
+  if (moved != 0) bar_->setValue(bar_->value() + moved);
 }
 
 void VirtualColumn::drop(const Made& m) {

@@ -8,6 +8,7 @@
 #include "basic/theme.h"
 
 class QAbstractScrollArea;
+class QScrollBar;
 
 namespace nw::ui {
 
@@ -87,6 +88,7 @@ class VirtualColumn : public QWidget, public Scaled {
  protected:
   bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -130,6 +132,11 @@ class VirtualColumn : public QWidget, public Scaled {
 
   const Theme& theme_;
   QAbstractScrollArea* view_;
+  // The view's viewport and bar, kept from the start: events still come
+  // through them while the view is being destroyed, when it can no longer
+  // be asked for them.
+  QWidget* port_;
+  QScrollBar* bar_;
   Source& source_;
   std::vector<Row> rows_;
   std::unordered_map<uint64_t, Made> made_;

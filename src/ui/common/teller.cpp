@@ -15,16 +15,17 @@ namespace {
 const QString MINUS = QStringLiteral("\u2212");
 const QString AND = QStringLiteral(" · ");
 
-// Runs `act` once, when `box` hides: the talk's last line has been read.
+// Runs `act` once, when `box` hides in a window still shown: the talk's last
+// line has been read (a box hidden as its window goes ends no talk).
 class AfterTalk : public QObject {
  public:
   AfterTalk(QWidget* box, QObject* owner, std::function<void()> act)
-      : QObject(owner), act_(std::move(act)) {
+      : QObject(owner), box_(box), act_(std::move(act)) {
     box->installEventFilter(this);
   }
 
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Hide && act_) {
+    if (event->type() == QEvent::Hide && act_ && box_->window()->isVisible()) {
       std::function<void()> act = std::move(act_);
       act_ = nullptr;
       deleteLater();
@@ -34,6 +35,7 @@ class AfterTalk : public QObject {
   }
 
  private:
+  QWidget* box_;
   std::function<void()> act_;
 };
 
