@@ -1,5 +1,6 @@
-# How the game leaves the build: its version and update site, the desktop install (programs,
-# desktop entry, icons, the typeface's licence) and the Android package settings.
+# How the game leaves the build: its version and update site, the desktop install (programs, the
+# update check's network library, desktop entry, icons, the typeface's licence) and the Android
+# package settings.
 #
 # Include it once from the top-level CMakeLists.txt, anywhere after project(). The parts that
 # need the game's targets run at the end of the top-level directory, when every target exists;
@@ -43,6 +44,13 @@ endif()
 if(NW_UPDATE_BASE STREQUAL "https://updates.nuriwheel.example")
   message(STATUS "NuriWheel: no update site set (NW_UPDATE_BASE); the update check finds nothing")
 endif()
+
+# Where the update check's network library lies, from the program's folder: the same path in the
+# build tree (src/ui/CMakeLists.txt puts it there) and once installed.
+file(RELATIVE_PATH NW_UPDATE_NET_DIR ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_FULL_LIBDIR}/nuriwheel)
+set(NW_UPDATE_NET_FILE
+    ${CMAKE_SHARED_MODULE_PREFIX}nuriwheel-update-net${CMAKE_SHARED_MODULE_SUFFIX})
 
 set(_nw_data_dir ${CMAKE_CURRENT_LIST_DIR}/../data)
 cmake_path(NORMAL_PATH _nw_data_dir)
@@ -144,10 +152,10 @@ endfunction()
 
 # --- Checks of what gets installed ----------------------------------------------------------------
 
-# A test that installs the build into a scratch prefix and looks at the result: every program,
-# the desktop entry, each icon at its size, the licence.
-function(_nw_add_install_test programs)
-  set(expected "")
+# A test that installs the build into a scratch prefix and looks at the result: every program and
+# library, the desktop entry, each icon at its size, the licence.
+function(_nw_add_install_test programs libraries)
+  set(expected ${libraries})
   foreach(p IN LISTS programs)
     list(APPEND expected "${CMAKE_INSTALL_BINDIR}/${p}")
   endforeach()
@@ -226,6 +234,9 @@ function(_nw_packaging_finish)
       ${ui_dir}/update/update_checker.cpp TARGET_DIRECTORY nuriwheel_ui
       PROPERTIES COMPILE_DEFINITIONS
                  "NW_UPDATE_BASE=\"${NW_UPDATE_BASE}\";NW_VERSION_CODE=${NW_VERSION_CODE}")
+    set_source_files_properties(
+      ${ui_dir}/update/manifest_request.cpp TARGET_DIRECTORY nuriwheel_ui
+      PROPERTIES COMPILE_DEFINITIONS "NW_UPDATE_NET_DIR=\"${NW_UPDATE_NET_DIR}\"")
   endif()
 
   if(ANDROID)
@@ -234,6 +245,14 @@ function(_nw_packaging_finish)
         nuriwheel PROPERTIES QT_ANDROID_PACKAGE_SOURCE_DIR ${NW_ANDROID_PACKAGE_DIR}
                              QT_ANDROID_VERSION_CODE ${NW_VERSION_CODE}
                              QT_ANDROID_VERSION_NAME ${NW_VERSION_NAME})
+      # The update check's network library goes into the package beside the game's, where the
+      # check finds it by name. The deployment tool packs Qt's network module and its TLS plugin
+      # only for what the game itself links, so the game links the module here.
+      if(TARGET nuriwheel_update_net)
+        set_property(TARGET nuriwheel APPEND PROPERTY QT_ANDROID_EXTRA_LIBS
+                                                      $<TARGET_FILE:nuriwheel_update_net>)
+        target_link_libraries(nuriwheel PRIVATE Qt6::Network)
+      endif()
       if(NW_ANDROID_OPENSSL_DIR)
         foreach(lib libcrypto_1_1.so libssl_1_1.so)
           if(NOT EXISTS ${NW_ANDROID_OPENSSL_DIR}/${lib})
@@ -262,6 +281,11 @@ function(_nw_packaging_finish)
       list(APPEND programs ${target})
     endif()
   endforeach()
+  set(libraries "")
+  if(TARGET nuriwheel_update_net)
+    install(TARGETS nuriwheel_update_net LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/nuriwheel)
+    list(APPEND libraries "${CMAKE_INSTALL_LIBDIR}/nuriwheel/${NW_UPDATE_NET_FILE}")
+  endif()
   install(FILES ${_nw_data_dir}/nuriwheel.desktop
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
   install(FILES ${_nw_data_dir}/icons/nuriwheel.svg
@@ -285,7 +309,7 @@ function(_nw_packaging_finish)
                      ${_nw_data_dir}/icons/nuriwheel.svg)
     set_tests_properties(packaging_android_xml PROPERTIES LABELS packaging)
   endif()
-  _nw_add_install_test("${programs}")
+  _nw_add_install_test("${programs}" "${libraries}")
 endfunction()
 
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _nw_packaging_finish)

@@ -1,22 +1,31 @@
 // Pictures of the game's screen for a person to look at: a new game's map page
 // with and without the opening talk, a toast with notice cards, and a dialog,
-// in a phone's portrait window and a desktop's landscape one. Run with a
-// ratio-2 screen (see QT-NOTES) the files get an "@2x" suffix.
+// in a phone's portrait window and a desktop's landscape one; and on the
+// phones, the status bar with the money's chip, the toast that keeps clear of
+// the "저장" just pressed, and a bus card's controls at a thumb's size. Run
+// with a ratio-2 screen (see QT-NOTES) the files get an "@2x" suffix.
 #include "game.h"
 
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <utility>
 
+#include "basic/button.h"
 #include "basic/overlay_dialog.h"
 #include "dialogue/dialogue_box.h"
+#include "pages/list_page.h"
 #include "shell/main_screen.h"
 #include "shell/notice_stack.h"
+#include "shell/toast.h"
 #include "shots.h"
 
 namespace {
@@ -100,7 +109,56 @@ void district_dialog(Shot& s) {
   QCoreApplication::processEvents();
 }
 
+// The phones, upright and on the side.
+const std::pair<QSize, const char*> PHONES[] = {{{393, 851}, "393x851"},
+                                                {{360, 640}, "360x640"},
+                                                {{320, 568}, "320x568"},
+                                                {{851, 393}, "851x393"}};
+
+std::string named(const char* what, const char* size) {
+  return std::string(what) + "_" + size;
+}
+
+// The staff page scrolled so that "저장" lies where the toast would go, and
+// the button pressed through the window.
+void save_pressed(Shot& s) {
+  s.dismiss_talk();
+  s.w->show_page(QStringLiteral("staff"));
+  s.w->step_frame(0.0);
+  QCoreApplication::processEvents();
+  nw::ui::ListPage* page = s.w->list_page(QStringLiteral("staff"));
+  nw::ui::Button* save = nullptr;
+  for (nw::ui::Button* b : page->findChildren<nw::ui::Button*>())
+    if (b->text() == QStringLiteral("저장")) save = b;
+  ASSERT_NE(save, nullptr);
+  const int toast_middle = s.w->height() - s.w->theme.ipx(160);
+  QScrollBar* bar = page->scroll()->verticalScrollBar();
+  bar->setValue(0);
+  QCoreApplication::processEvents();
+  bar->setValue(save->mapTo(s.w.get(), save->rect().center()).y() - toast_middle);
+  QCoreApplication::processEvents();
+  QTest::mouseClick(s.w->windowHandle(), Qt::LeftButton, {},
+                    save->mapTo(s.w.get(), save->rect().center()));
+  s.w->step_frame(0.1);
+  QCoreApplication::processEvents();
+}
+
 }  // namespace
+
+TEST(ShellShots, OnThePhones) {
+  for (const auto& [size, name] : PHONES) {
+    Shot s(size);
+    s.dismiss_talk();
+    s.save(named("shell_status", name).c_str());
+    s.w->show_page(QStringLiteral("fleet"));
+    s.w->step_frame(0.0);
+    QCoreApplication::processEvents();
+    s.save(named("shell_targets", name).c_str());
+    save_pressed(s);
+    ASSERT_EQ(s.w->toast_label->text(), QStringLiteral("저장했어요"));
+    s.save(named("shell_toast_clear", name).c_str());
+  }
+}
 
 TEST(ShellShots, NewGameWithTheTalk) {
   for (const auto& [size, name] :

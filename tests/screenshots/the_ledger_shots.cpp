@@ -56,6 +56,9 @@ struct Played {
     EXPECT_TRUE(
         nw::test::save_company(path, [days](nw::Game& g) { nw::test::play_days(g, 7, days); }));
     game = std::make_unique<nw::Game>(path);
+    // The afternoon's minutes draw breakdowns and remarks: the same ones at
+    // every run.
+    game->rng.seed(11);
     game->save_path = path;
     game->out = &out;
     w = std::make_unique<nw::ui::MainScreen>(*game);

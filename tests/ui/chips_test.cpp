@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "basic/chip.h"
+#include "basic/filter_chip.h"
 #include "basic/chip_bar.h"
 #include "basic/option_list.h"
 #include "basic/theme.h"
@@ -45,12 +45,12 @@ TEST(ChipBar, ATapChoosesAChipWhichAloneIsFilled) {
   for (int i = 0; i < bar->count(); ++i) EXPECT_EQ(bar->chip(i)->chosen(), i == 1) << i;
   // Chosen, the accent fills it; otherwise white inside a rim. (Its pad, at
   // the right, between the rim and the text.)
-  auto pad = [](Chip* c) { return QPoint(c->width() - 10, c->height() / 2); };
+  auto pad = [](FilterChip* c) { return QPoint(c->width() - 10, c->height() / 2); };
   EXPECT_EQ(pixel(bar->chip(1), pad(bar->chip(1))), C_ACCENT.rgb());
   EXPECT_EQ(pixel(bar->chip(0), pad(bar->chip(0))), qRgb(255, 255, 255));
 
   // Showing a choice raises nothing; new texts keep the chips and the choice.
-  Chip* third = bar->chip(2);
+  FilterChip* third = bar->chip(2);
   bar->set_chosen(2);
   bar->set_texts({QStringLiteral("전체 3"), QStringLiteral("확인 필요 0"),
                   QStringLiteral("운행 중 1"), QStringLiteral("제안 2")});

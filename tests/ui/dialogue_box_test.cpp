@@ -385,6 +385,31 @@ TEST(DialogueBox, HintIsHiddenWhileTypingThenPulsesWithTheClock) {
   EXPECT_EQ(s.box->hint_alpha(), 0.0);
 }
 
+TEST(DialogueBox, AWaitingPageAsksForNoFramesAndPulsesItsHintOnItsOwn) {
+  Stage s;
+  qint64 now = 0;
+  s.box->set_clock([&now] { return now; });
+  s.box->push({line("다섯 글자요")});
+  EXPECT_TRUE(s.box->animating()) << "typing";
+  s.box->step_frame(1.0);  // the page is typed whole
+  EXPECT_TRUE(s.box->animating()) << "the next frame shows the hint";
+  now = 393;
+  s.box->step_frame(0.016);
+  EXPECT_NEAR(s.box->hint_alpha(), 1.0, 1e-3);
+  EXPECT_FALSE(s.box->animating()) << "only the hint moves now";
+
+  // With no frame at all, the hint goes on following the clock.
+  now = 1178;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(s.box->hint_alpha() - 0.2) < 1e-3; },
+                              20 * DialogueBox::PULSE_MS));
+
+  // The next line types again, with frames.
+  s.box->push({line("또")});
+  s.click();
+  EXPECT_EQ(s.box->hint_alpha(), 0.0);
+  EXPECT_TRUE(s.box->animating());
+}
+
 struct PanelCase {
   QSize window;
   double scale;

@@ -1,11 +1,14 @@
 // Whether a screen fits a phone: every visible widget under a root is walked,
 // and each fault is named by the widget's path and size. A fault is a text
-// under 12 logical px, a control a finger presses under 36 logical px in its
-// short side, a child that reaches outside its parent (a list inside a scroll
-// view may run past the view's bottom, where the view scrolls, but not past
-// its sides), a text that does not fit the widget that shows it, or two
-// widgets of one layout on top of each other.
+// under 12 logical px, a control a finger presses under 44 logical px in its
+// short side or less than 8 px from another one beside it, a child that
+// reaches outside its parent (a list inside a scroll view may run past the
+// view's bottom, where the view scrolls, but not past its sides), a text that
+// does not fit the widget that shows it, or two widgets of one layout on top
+// of each other.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -13,6 +16,7 @@
 #include <QFontInfo>
 #include <QLayout>
 #include <QWidget>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,7 +26,8 @@
 namespace nw::test {
 
 inline constexpr int MIN_TEXT_PX = 12;
-inline constexpr int MIN_TOUCH_PX = 36;
+inline constexpr int MIN_TOUCH_PX = 44;
+inline constexpr int MIN_TOUCH_GAP_PX = 8;
 
 inline QString short_text(const QString& t) {
   QString one = t;
@@ -70,13 +75,18 @@ class FitCheck {
   std::vector<std::string> faults;
 
   void walk(QWidget* w) {
+    walk_under(w);
+    check_gaps();
+  }
+
+  void walk_under(QWidget* w) {
     if (w->isHidden()) return;
     check_text(w);
     check_touch(w);
     if (w != root_ && w->parentWidget() && !w->isWindow()) check_inside(w);
     check_siblings(w);
     for (QObject* o : w->children())
-      if (auto* child = qobject_cast<QWidget*>(o); child && !child->isWindow()) walk(child);
+      if (auto* child = qobject_cast<QWidget*>(o); child && !child->isWindow()) walk_under(child);
   }
 
   void fault(const QWidget* w, const QString& what) {
@@ -124,6 +134,45 @@ class FitCheck {
     if (std::min(w->width(), w->height()) < MIN_TOUCH_PX)
       fault(w, QStringLiteral("a control a finger presses, %1 px short side")
                    .arg(std::min(w->width(), w->height())));
+    controls_.push_back(w);
+  }
+
+  // The layer a widget lies in: the root's child that holds it (the column of
+  // pages, a dialog, the dialogue box).
+  const QWidget* layer_of(const QWidget* w) const {
+    while (w->parentWidget() && w->parentWidget() != root_) w = w->parentWidget();
+    return w;
+  }
+  // The scrolled content a widget lies in, or nullptr: controls of two views
+  // (or one scrolled out of sight) are never neighbours.
+  static const QWidget* surface_of(const QWidget* w) {
+    for (const QWidget* at = w->parentWidget(); at; at = at->parentWidget())
+      if (auto* area = qobject_cast<const QAbstractScrollArea*>(at->parentWidget());
+          area && area->viewport() == at)
+        return at;
+    return nullptr;
+  }
+
+  // Two controls of one layer and one surface with less than a thumb's
+  // margin between them.
+  void check_gaps() {
+    for (size_t i = 0; i < controls_.size(); ++i) {
+      const QWidget* a = controls_[i];
+      const QRect ra(a->mapTo(root_, QPoint(0, 0)), a->size());
+      for (size_t j = i + 1; j < controls_.size(); ++j) {
+        const QWidget* b = controls_[j];
+        if (a->isAncestorOf(b) || b->isAncestorOf(a) || layer_of(a) != layer_of(b) ||
+            surface_of(a) != surface_of(b))
+          continue;
+        const QRect rb(b->mapTo(root_, QPoint(0, 0)), b->size());
+        const int dx = std::max({0, rb.left() - ra.right() - 1, ra.left() - rb.right() - 1});
+        const int dy = std::max({0, rb.top() - ra.bottom() - 1, ra.top() - rb.bottom() - 1});
+        if (std::max(dx, dy) < MIN_TOUCH_GAP_PX)
+          fault(b,
+                QStringLiteral("%1 px from %2").arg(std::max(dx, dy)).arg(widget_path(a, root_)));
+      }
+    }
+    controls_.clear();
   }
 
   void check_inside(QWidget* w) {
@@ -160,7 +209,16 @@ class FitCheck {
   }
 
   const QWidget* root_;
+  std::vector<const QWidget*> controls_;
 };
+
+// Adds `faults` under a heading to the test's failures, one line each.
+inline void expect_no_faults(const std::vector<std::string>& faults, const std::string& what) {
+  if (faults.empty()) return;
+  std::string all;
+  for (const std::string& f : faults) all += "\n  " + f;
+  ADD_FAILURE() << what << ": " << faults.size() << " faults" << all;
+}
 
 // The faults of everything shown under `root`.
 inline std::vector<std::string> fit_faults(QWidget* root) {

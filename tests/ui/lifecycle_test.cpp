@@ -1,6 +1,7 @@
-// The game's window through its life: the clock out of sight and in another
-// window's shadow, what the player is told about the save, a second start on
-// a company already open, and the built game asked to stop by a signal.
+// The game's window through its life: what its start loads, the clock out of
+// sight and in another window's shadow, what the player is told about the
+// save, a second start on a company already open, and the built game asked to
+// stop by a signal.
 #include "game.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@
 #include "scratch_dir.h"
 #include "shell/main_screen.h"
 #include "shell/notice_stack.h"
+#include "update/update_checker.h"
 
 using nw::Game;
 using nw::ui::Label;
@@ -154,6 +156,33 @@ TEST(DesktopLifecycle, AMinimisedOrHiddenWindowStopsTheClockAndItsTimeIsNotCount
     EXPECT_DOUBLE_EQ(w.frames.last_dt, 0.016);
     EXPECT_LE(win.game->minute - minute, 1);
   }
+}
+
+// ---- the start ----
+
+// Whether a library whose file name holds `name` is loaded in this process.
+bool loaded(const std::string& name) {
+  const std::string maps = nw::test::read_text("/proc/self/maps");
+  return maps.find(name) != std::string::npos;
+}
+
+TEST(Start, TheNetworkIsLoadedOnlyWhenTheUpdateCheckStarts) {
+  if (loaded("libnuriwheel-update-net")) GTEST_SKIP() << "an earlier test here ran a check";
+  EXPECT_FALSE(loaded("libQt6Network")) << "the program links it";
+  Window win;
+  ASSERT_NE(win.screen(), nullptr);
+  EXPECT_EQ(win.screen()->update_checker->state(), nw::ui::UpdateChecker::State::idle);
+  EXPECT_FALSE(loaded("libQt6Network")) << "the window is up without it";
+
+  // A second after the first frame the check loads its library, and with it the network.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return win.screen()->update_checker->state() != nw::ui::UpdateChecker::State::idle;
+      },
+      5000));
+  EXPECT_NE(win.screen()->update_checker->request_node, nullptr);
+  EXPECT_TRUE(loaded("libnuriwheel-update-net"));
+  EXPECT_TRUE(loaded("libQt6Network"));
 }
 
 // ---- what the player is told ----

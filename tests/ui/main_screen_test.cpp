@@ -21,6 +21,7 @@
 #include <sstream>
 
 #include "basic/button.h"
+#include "basic/chip.h"
 #include "basic/label.h"
 #include "basic/overlay_dialog.h"
 #include "company.h"
@@ -248,6 +249,51 @@ TEST(MainScreenHud, MoneyAndReputation) {
   }
 }
 
+// The money reads as something to press: its figure sits on an outlined pill
+// with a chevron, both in the figure's colour, brighter while pressed, and a
+// thumb's size to hit.
+TEST(MainScreenHud, TheMoneyShowsItOpensTheBooks) {
+  Screen s({393, 851}, empty);
+  nw::ui::Chip* chip = s.w->status_bar->money_chip();
+  EXPECT_GE(chip->height(), nw::ui::TOUCH_PX);
+  EXPECT_TRUE(chip->pill().contains(QRectF(s.w->status_bar->hud_money()->geometry())));
+  // As the screen shows it, over the bar's dark.
+  auto colour_at = [&](QPointF at) {
+    return QColor(s.w->grab().toImage().pixel(chip->mapTo(s.w.get(), at.toPoint())));
+  };
+  auto distance = [](QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+           std::abs(a.blue() - b.blue());
+  };
+  // A thin line is smoothed over the pixels it crosses: the nearest of them.
+  auto near = [&](QPointF at, QColor want) {
+    int best = 999;
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy)
+        best = std::min(best, distance(colour_at(at + QPointF(dx, dy)), want));
+    return best < 40;
+  };
+  const QRectF pill = chip->pill();
+  const double s2 = s.w->theme.scale();
+  // The chevron's tip, at the pill's right, and the outline at its bottom.
+  const QPointF tip(pill.right() - 12 * s2 - 1, pill.center().y());
+  const QPointF rim(pill.center().x(), pill.bottom() - 1);
+  for (int64_t money : {int64_t{10'000'000}, int64_t{-1}}) {
+    s.game->money = money;
+    s.game->changed.emit();
+    const QColor ink = s.w->status_bar->hud_money()->color();
+    EXPECT_EQ(chip->ink(), ink) << money;
+    EXPECT_TRUE(near(tip, ink)) << money;
+    EXPECT_TRUE(near(rim, nw::ui::mix(nw::ui::C_HUD, ink, 0.55))) << money;
+  }
+  const QPointF inside(pill.left() + 6 * s2, pill.center().y());
+  const int idle = qGray(colour_at(inside).rgb());
+  QTest::mousePress(s.window(), Qt::LeftButton, {}, s.centre_of(chip));
+  EXPECT_GT(qGray(colour_at(inside).rgb()), idle);
+  QTest::mouseRelease(s.window(), Qt::LeftButton, {}, s.centre_of(chip));
+  EXPECT_NE(OverlayDialog::top(s.w.get()), nullptr) << "the books are open";
+}
+
 TEST(MainScreenHud, TheHelpButtonAsksForTheLesson) {
   Screen s({540, 960}, empty);
   ASSERT_FALSE(s.w->dialog->is_showing());
@@ -312,8 +358,8 @@ TEST(MainScreenLayout, ThePhoneLayoutAtTheLeastScaleAndBack) {
   EXPECT_DOUBLE_EQ(s.w->theme.scale(), 2.0 / 3);
   EXPECT_EQ(s.w->status_bar->hud_time()->font().pixelSize(), 17);
   EXPECT_EQ(s.w->status_bar->speed_buttons()[0]->minimumSize(), QSize(48, 32));
-  // A finger needs more than two thirds of 48: the button keeps 36.
-  EXPECT_EQ(s.w->status_bar->speed_buttons()[0]->height(), 36);
+  // A finger needs more than two thirds of 48: the button keeps a thumb's 44.
+  EXPECT_EQ(s.w->status_bar->speed_buttons()[0]->height(), nw::ui::TOUCH_PX);
   EXPECT_EQ(s.w->tab_buttons[QStringLiteral("map")]->height(), 53);
   s.w->show_toast(QStringLiteral("돈이 부족해요"));
   EXPECT_EQ(s.w->toast_label->width(), 440);
@@ -328,6 +374,10 @@ TEST(MainScreenLayout, ThePhoneLayoutAtTheLeastScaleAndBack) {
 
 QRect on_screen(const MainScreen& w, const QWidget* part) {
   return QRect(part->mapTo(&w, QPoint(0, 0)), part->size());
+}
+
+int centre_of_y(const MainScreen& w, const QWidget* part) {
+  return on_screen(w, part).center().y();
 }
 
 TEST(MainScreenLayout, TheStatusBarNeverCutsAFigure) {
@@ -353,7 +403,10 @@ TEST(MainScreenLayout, TheStatusBarNeverCutsAFigure) {
     EXPECT_EQ(s.w->status_bar->hud_rep()->text(), QStringLiteral("평판 100 · 버스 12 · 계약 0"));
     EXPECT_EQ(s.w->status_bar->hud_money()->text(), QStringLiteral("-4,999,999,999원"));
     const QRect day = on_screen(*s.w, s.w->status_bar->hud_time());
-    const QRect money = on_screen(*s.w, s.w->status_bar->hud_money());
+    // The money on its chip: the chip takes the figure's place in the bar.
+    const QRect figure = on_screen(*s.w, s.w->status_bar->hud_money());
+    const QRect money = on_screen(*s.w, s.w->status_bar->money_chip());
+    EXPECT_TRUE(money.contains(figure)) << c.size.width();
     const QRect rep = on_screen(*s.w, s.w->status_bar->hud_rep());
     const QRect buttons = on_screen(*s.w, s.w->status_bar->speed_buttons()[0]->parentWidget());
     const QRect help = on_screen(*s.w, s.w->status_bar->help_button());
@@ -393,6 +446,58 @@ TEST(MainScreenToast, FullForASecondAndAHalfThenFades) {
   EXPECT_EQ(s.w->toast_label->text(), QStringLiteral("채용비가 부족해요"));
   s.w->step_frame(1.0);
   EXPECT_DOUBLE_EQ(s.w->toast_label->opacity(), 1.0);
+}
+
+TEST(MainScreenToast, KeepsClearOfTheControl) {
+  const QRect room(0, 100, 400, 700);
+  struct Case {
+    const char* what;
+    QRect control;
+    QRect placed;
+  };
+  const QRect wanted(20, 600, 360, 40);
+  const Case cases[] = {
+      {"apart from it", {20, 700, 100, 44}, wanted},
+      {"over it: just above", {20, 610, 100, 44}, {20, 554, 360, 40}},
+      {"no room above: just below", {20, 120, 100, 500}, {20, 636, 360, 40}},
+      {"no room above or below", {20, 105, 100, 690}, wanted},
+      {"nothing pressed", {}, wanted},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(nw::ui::Toast::clear_of(wanted, c.control, room, 16), c.placed) << c.what;
+}
+
+// "저장" at the foot of the staff page of a phone lies where the toast goes:
+// the answer to its press is shown above it, not on it.
+TEST(MainScreenToast, NeverCoversTheButtonWhosePressRaisedIt) {
+  Screen s({393, 851}, empty);
+  s.click(s.w->tab_buttons[QStringLiteral("staff")]);
+  s.w->step_frame(0.0);
+  QCoreApplication::processEvents();
+  // After a tap on the tab, which the toast does not cover, it lies where it always does.
+  s.w->show_toast(QStringLiteral("기사님이 없어요"));
+  const QRect usual = s.w->toast_label->geometry();
+  EXPECT_EQ(usual.bottom() + 1, 851 - s.w->theme.ipx(130));
+
+  nw::ui::ListPage* page = s.w->list_page(QStringLiteral("staff"));
+  Button* save = nullptr;
+  for (Button* b : page->findChildren<Button*>())
+    if (b->text() == QStringLiteral("저장")) save = b;
+  ASSERT_NE(save, nullptr);
+  page->scroll()->verticalScrollBar()->setValue(0);
+  QCoreApplication::processEvents();
+  const int off = centre_of_y(*s.w, save) - usual.center().y();
+  page->scroll()->verticalScrollBar()->setValue(off);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(on_screen(*s.w, save).intersects(usual)) << "the button lies where the toast goes";
+
+  s.w->step_frame(5.0);
+  s.click(save);
+  EXPECT_EQ(s.w->toast_label->text(), QStringLiteral("저장했어요"));
+  const QRect toast = s.w->toast_label->geometry();
+  EXPECT_FALSE(toast.intersects(on_screen(*s.w, save)));
+  EXPECT_GE(toast.top(), on_screen(*s.w, s.w->status_bar).bottom());
+  EXPECT_EQ(toast.size(), usual.size());
 }
 
 TEST(MainScreenToast, LiesUnderTheNoticeCardsAndTheTalk) {

@@ -20,6 +20,7 @@
 #include "basic/card_panel.h"
 #include "basic/label.h"
 #include "basic/overlay_dialog.h"
+#include "basic/theme.h"
 #include "company.h"
 #include "data.h"
 #include "game.h"
@@ -172,12 +173,15 @@ TEST_F(MapViewTest, ZoomButtonsSitInARowAndScaleWithTheLayout) {
     for (QAbstractButton* b : {plus, minus, all}) {
       EXPECT_GE(b->width(), static_cast<int>(52 * s));
       EXPECT_GE(b->height(), static_cast<int>(46 * s));
-      EXPECT_GE(std::min(b->width(), b->height()), 36);  // a finger's size, at any scale
+      // A thumb's size, at any scale.
+      EXPECT_GE(std::min(b->width(), b->height()), nw::ui::TOUCH_PX);
       EXPECT_EQ(b->y(), plus->y());
       EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
     }
-    EXPECT_NEAR(minus->x() - plus->geometry().right() - 1, 6 * s, 1);
-    EXPECT_NEAR(all->x() - minus->geometry().right() - 1, 6 * s, 1);
+    // 6 apart, and never less than a thumb's room.
+    const double gap = std::max(6 * s, static_cast<double>(nw::ui::TOUCH_GAP_PX));
+    EXPECT_NEAR(minus->x() - plus->geometry().right() - 1, gap, 1);
+    EXPECT_NEAR(all->x() - minus->geometry().right() - 1, gap, 1);
   }
 }
 

@@ -2,8 +2,11 @@
 // events, Escape and Tab.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPointer>
+#include <QScrollBar>
+#include <QScroller>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -122,11 +125,12 @@ TEST(OverlayDialog, SizeIsAskedInLayoutPixelsAndKeptWithinThreeQuarters) {
   };
   const Case cases[] = {
       // Fits: a 427 × 467 body; the 44 on top grow to hold a close mark of
-      // 36 logical px, a finger's size (42 in all with the rims).
-      {{720, 1280}, 2.0 / 3, {640, 700}, {434, 508}},
-      {{1080, 1920}, 1.0, {680, 700}, {692, 750}},    // fits at full size
+      // 44 logical px, a thumb's size (50 in all with the rims).
+      {{720, 1280}, 2.0 / 3, {640, 700}, {434, 516}},
+      // At full size too the close mark is a thumb's 44 high, not 40.
+      {{1080, 1920}, 1.0, {680, 700}, {692, 754}},
       {{400, 300}, 1.0, {640, 300}, {300, 225}},      // three quarters of the window
-      {{540, 960}, 2.0 / 3, {640, 700}, {405, 508}},  // three quarters of its width
+      {{540, 960}, 2.0 / 3, {640, 700}, {405, 516}},  // three quarters of its width
   };
   for (const Case& c : cases) {
     Screen screen(c.window, c.scale);
@@ -157,6 +161,35 @@ TEST(OverlayDialog, ALongMessageGrowsTheDialogBeforeItScrolls) {
   EXPECT_LE(msg.bottom(), d->ok_button()->mapTo(d->frame(), QPoint(0, 0)).y());
   EXPECT_EQ(d->message_label()->height(),
             d->message_label()->heightForWidth(d->message_label()->width()));
+}
+
+// A message longer than three quarters of the window scrolls inside the
+// body: under a mouse drag too, and nothing beneath hears it.
+TEST(OverlayDialog, AMouseDragScrollsALongMessage) {
+  Screen screen;
+  QString text;
+  for (int i = 0; i < 100; ++i) text += QStringLiteral("근처 버스는 이 영업소로 돌아와요. ");
+  OverlayDialog* d =
+      OverlayDialog::confirm(&screen.w, QStringLiteral("푸른신도시"), text,
+                             QStringLiteral("영업소 개설"), QStringLiteral("취소"), nullptr);
+  QCoreApplication::processEvents();
+  auto* view = d->body()->findChild<QAbstractScrollArea*>();
+  ASSERT_NE(view, nullptr);
+  ASSERT_GT(view->verticalScrollBar()->maximum(), 0);
+  QScroller* scroller = QScroller::scroller(view->viewport());
+  QWindow* window = screen.w.windowHandle();
+  QPoint at = d->message_label()->mapTo(&screen.w, QPoint(d->message_label()->width() / 2, 150));
+  QTest::mousePress(window, Qt::LeftButton, {}, at);
+  for (int step = 0; step < 8; ++step) {
+    at.ry() -= 15;
+    QTest::mouseMove(window, at);
+  }
+  EXPECT_EQ(scroller->state(), QScroller::Dragging);
+  QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+  EXPECT_GT(scroller->finalPosition().y(), 0);
+  scroller->stop();
+  EXPECT_EQ(screen.under_clicks, 0);
+  EXPECT_FALSE(d->is_closing());
 }
 
 TEST(OverlayDialog, EscapeClosesOnlyTheTopDialog) {

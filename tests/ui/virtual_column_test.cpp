@@ -21,9 +21,11 @@ using Row = VirtualColumn::Row;
 
 namespace {
 
-// Rows of fixed heights by kind; counts what it is asked for.
+// Rows of fixed heights by kind, or by id where one is given; counts what
+// it is asked for.
 struct Rows : VirtualColumn::Source {
   std::map<int, int> height{{1, 50}, {2, 120}};
+  std::map<int, int> by_id;
   int made = 0;
   int shown = 0;
   QWidget* kept = nullptr;  // the widget of kind 9 rows
@@ -32,7 +34,7 @@ struct Rows : VirtualColumn::Source {
     if (row.kind == 9) return kept;
     ++made;
     auto* w = new QWidget();
-    w->setFixedHeight(height[row.kind]);
+    w->setFixedHeight(by_id.count(row.id) ? by_id[row.id] : height[row.kind]);
     w->setObjectName(QString::number(row.id));
     return w;
   }
@@ -202,4 +204,26 @@ TEST(VirtualColumn, RevealScrollsARowFarAwayIntoSight) {
   QWidget* r = view.v.column->row_widget(260);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(view.viewport_y(r), 0);
+}
+
+// Rows of one kind that are not all alike: each is laid at its own height
+// once it has a widget, whatever its kind's others measured meanwhile.
+TEST(VirtualColumn, ARowIsLaidAtItsOwnHeightWhenItsKindVaries) {
+  View view;
+  view.source.by_id = {{1, 120}, {2, 50}, {3, 120}};
+  VirtualColumn* column = view.v.column;
+  const Row a{1, 1, -1, false}, b{1, 3, -1, false}, c{1, 2, -1, false};
+  column->set_rows({a, c});  // a measured 120, then c 50: the kind's last is 50
+  View::settle();
+  column->set_rows({c});  // a's widget goes, its height is kept
+  View::settle();
+  column->set_rows({c, a, b});  // b never measured: thought 50, is 120
+  View::settle();
+  for (int i = 0; i < 3; ++i) {
+    QWidget* w = column->row_widget(i);
+    ASSERT_NE(w, nullptr) << i;
+    EXPECT_EQ(w->height(), i == 0 ? 50 : 120) << i;
+    EXPECT_EQ(w->geometry(), column->row_rect(i)) << i;
+  }
+  EXPECT_EQ(column->height(), 50 + 12 + 120 + 12 + 120);
 }

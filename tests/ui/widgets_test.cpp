@@ -5,6 +5,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -16,6 +18,7 @@
 #include <memory>
 
 #include "basic/button.h"
+#include "basic/card_panel.h"
 #include "basic/fit_row.h"
 #include "basic/label.h"
 #include "basic/option_list.h"
@@ -50,6 +53,18 @@ struct Window {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
   }
 };
+
+// `content` in a scroll view filling `win`, shown at 300 × 400.
+QScrollArea* show_scrolled(QWidget& win, QWidget* content) {
+  auto* outer = new QVBoxLayout(&win);
+  outer->setContentsMargins(0, 0, 0, 0);
+  QScrollArea* scroll = vertical_scroll(content);
+  outer->addWidget(scroll);
+  win.resize(300, 400);
+  win.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&win));
+  return scroll;
+}
 
 }  // namespace
 
@@ -189,6 +204,99 @@ TEST(Panel, PaintsFillAccentAndShadowInsideItself) {
   // The shadow darkens the background toward the box, a little at the edge.
   EXPECT_LT(qGray(pixel(card, {1, 50})), qGray(card.palette().window().color().rgb()));
   EXPECT_LT(qGray(pixel(card, {3, 50})), qGray(pixel(card, {1, 50})));
+}
+
+// On a phone a card's lines of text are 4 px apart; a choice over a row of
+// buttons gets a thumb's room, and both keep it when the scale changes.
+TEST(CardPanel, RowsOfControlsKeepAThumbsRoomAndLinesOfTextTheirGap) {
+  Theme theme;
+  theme.set_scale(2.0 / 3);
+  QWidget win;
+  theme.attach(&win);
+  auto* outer = new QVBoxLayout(&win);
+  auto* card = new CardPanel(theme, Qt::transparent);
+  outer->addWidget(card);
+  outer->addStretch(1);
+  auto row = [&](QWidget* a, QWidget* b = nullptr) {
+    auto* r = new QHBoxLayout();
+    theme.set_spacing(r, 10);
+    r->addWidget(a);
+    if (b) r->addWidget(b);
+    card->list()->addLayout(r);
+  };
+  auto* title = new Label(theme, QStringLiteral("1호차"));
+  auto* status = new Label(theme, QStringLiteral("대기 중"));
+  auto* choice = new OptionList(theme);
+  choice->add(QStringLiteral("없음"), -1);
+  auto* service = new Button(theme, QStringLiteral("정비"));
+  auto* sell = new Button(theme, QStringLiteral("매각"));
+  row(title);
+  row(status);
+  row(choice);
+  row(service, sell);
+  win.resize(400, 600);
+  win.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+  auto below = [](QWidget* upper, QWidget* lower) {
+    return lower->mapTo(lower->window(), QPoint(0, 0)).y() -
+           (upper->mapTo(upper->window(), QPoint(0, 0)).y() + upper->height());
+  };
+  for (double s : {2.0 / 3, 1.0}) {
+    SCOPED_TRACE(s);
+    theme.set_scale(s);
+    theme.apply(&win);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(below(title, status), theme.ipx(6));
+    EXPECT_GE(below(choice, service), TOUCH_GAP_PX);
+    EXPECT_EQ(below(choice, sell), below(choice, service));
+    // Side by side too, though the row asked for 10 layout px (7 on a phone).
+    EXPECT_GE(sell->x() - service->geometry().right() - 1, TOUCH_GAP_PX);
+  }
+}
+
+TEST(Panel, APaintOfSomeOfItsRowsGivesThePixelsOfAWholeOne) {
+  // A translucent card with soft corners, its shadow, accent and border over a
+  // patterned ground: what shows through a part painted alone (as beneath the
+  // moving map), at once or in bands, must be what the whole paint gave.
+  Theme theme;
+  Look look = box(QColor(255, 252, 245, 245), 14, 10);
+  look.border = QColor(0x26, 0x32, 0x38);
+  look.border_w = 2;
+  Panel card(theme, look);
+  card.set_shadow(QColor(0, 0, 0, 64), 5);
+  card.set_accent(QColor(0xc6, 0x28, 0x28), 6);
+  card.resize(300, 94);
+  const auto ground = [&] {
+    QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, 90));
+    return image;
+  };
+  QImage whole = ground();
+  card.render(&whole, {}, QRegion(card.rect()), {});
+  struct Case {
+    const char* what;
+    QRegion parts;
+  };
+  const QRegion corners = QRegion(0, 0, 60, 50) + QRegion(240, 44, 60, 50);
+  const Case cases[] = {
+      {"a band across", QRegion(0, 30, 300, 37)},
+      {"two corners at once", corners},
+      {"a few rows", QRegion(20, 40, 100, 6)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The whole picture, with the ground back where the parts go, which are
+    // then painted alone.
+    QImage fresh = whole;
+    QPainter p(&fresh);
+    p.setClipRegion(c.parts);
+    p.drawImage(0, 0, ground());
+    p.end();
+    card.render(&fresh, c.parts.boundingRect().topLeft(), c.parts, {});
+    EXPECT_EQ(fresh, whole);
+  }
 }
 
 TEST(OptionList, OpensOnReleaseAndNeverPicksADisabledItem) {
@@ -339,52 +447,88 @@ TEST(Theme, AControlOnItsOwnHasScaleOne) {
   EXPECT_EQ(&Theme::of(&child), &theme);
 }
 
-TEST(VerticalScroll, AFingerTapPressesAndAFingerDragScrolls) {
+// Twenty buttons 80 px high in a scroll view filling a 300 × 400 window.
+struct ScrolledButtons {
   Theme theme;
-  auto* content = new QWidget();
-  auto* col = new QVBoxLayout(content);
-  std::vector<Button*> buttons;
-  for (int i = 0; i < 20; ++i) {
-    auto* b = new Button(theme, QString::number(i));
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    theme.set_min_size(b, {0, 80});
-    col->addWidget(b);
-    buttons.push_back(b);
-  }
   QWidget win;
-  auto* outer = new QVBoxLayout(&win);
-  outer->setContentsMargins(0, 0, 0, 0);
-  QScrollArea* scroll = vertical_scroll(content);
-  outer->addWidget(scroll);
-  win.resize(300, 400);
-  win.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+  QScrollArea* scroll = nullptr;
+  std::vector<Button*> buttons;
+
+  ScrolledButtons() {
+    auto* content = new QWidget();
+    auto* col = new QVBoxLayout(content);
+    for (int i = 0; i < 20; ++i) {
+      auto* b = new Button(theme, QString::number(i));
+      b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+      theme.set_min_size(b, {0, 80});
+      col->addWidget(b);
+      buttons.push_back(b);
+    }
+    scroll = show_scrolled(win, content);
+  }
+  QPoint on(size_t i) const { return buttons[i]->mapTo(&win, QPoint(50, 40)); }
+  QScroller* scroller() const { return QScroller::scroller(scroll->viewport()); }
+};
+
+TEST(VerticalScroll, AFingerTapPressesAndAFingerDragScrolls) {
+  ScrolledButtons s;
   const std::unique_ptr<QPointingDevice> owned(QTest::createTouchDevice());
   QPointingDevice* finger = owned.get();
 
-  QSignalSpy first(buttons[0], &QAbstractButton::clicked);
-  const QPoint tap = buttons[0]->mapTo(&win, QPoint(50, 40));
-  QTest::touchEvent(&win, finger).press(0, tap, &win);
-  QTest::touchEvent(&win, finger).release(0, tap, &win);
+  QSignalSpy first(s.buttons[0], &QAbstractButton::clicked);
+  QTest::touchEvent(&s.win, finger).press(0, s.on(0), &s.win);
+  QTest::touchEvent(&s.win, finger).release(0, s.on(0), &s.win);
   QCoreApplication::processEvents();
   EXPECT_EQ(first.count(), 1);
 
-  QSignalSpy second(buttons[2], &QAbstractButton::clicked);
-  QPoint at = buttons[2]->mapTo(&win, QPoint(50, 40));
-  QTest::touchEvent(&win, finger).press(0, at, &win);
+  QSignalSpy second(s.buttons[2], &QAbstractButton::clicked);
+  QPoint at = s.on(2);
+  QTest::touchEvent(&s.win, finger).press(0, at, &s.win);
   for (int step = 0; step < 10; ++step) {
     at.ry() -= 20;
-    QTest::touchEvent(&win, finger).move(0, at, &win);
+    QTest::touchEvent(&s.win, finger).move(0, at, &s.win);
   }
   // The scroller has taken the finger over (it moves the content on its own
   // animation ticks) and the button under the finger stays unpressed.
-  QScroller* scroller = QScroller::scroller(scroll->viewport());
-  EXPECT_EQ(scroller->state(), QScroller::Dragging);
-  EXPECT_FALSE(buttons[2]->isDown());
-  QTest::touchEvent(&win, finger).release(0, at, &win);
+  EXPECT_EQ(s.scroller()->state(), QScroller::Dragging);
+  EXPECT_FALSE(s.buttons[2]->isDown());
+  QTest::touchEvent(&s.win, finger).release(0, at, &s.win);
   QCoreApplication::processEvents();
   EXPECT_EQ(second.count(), 0);
-  scroller->stop();
+  s.scroller()->stop();
+}
+
+// On a desktop the same list follows a drag of the mouse: the scroll bars
+// are hidden, and without it only the wheel would scroll.
+TEST(VerticalScroll, AMouseDragScrollsAsAFingerDoesAndAClickStillPresses) {
+  ScrolledButtons s;
+  QWindow* window = s.win.windowHandle();
+  QSignalSpy first(s.buttons[0], &QAbstractButton::clicked);
+  QTest::mouseClick(window, Qt::LeftButton, {}, s.on(0));
+  EXPECT_EQ(first.count(), 1);
+  EXPECT_EQ(s.scroller()->state(), QScroller::Inactive);
+
+  QSignalSpy second(s.buttons[2], &QAbstractButton::clicked);
+  QPoint at = s.on(2);
+  QTest::mousePress(window, Qt::LeftButton, {}, at);
+  for (int step = 0; step < 10; ++step) {
+    at.ry() -= 20;
+    QTest::mouseMove(window, at);
+  }
+  EXPECT_EQ(s.scroller()->state(), QScroller::Dragging);
+  EXPECT_FALSE(s.buttons[2]->isDown());
+  QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+  EXPECT_EQ(second.count(), 0);
+  // Let go while moving upward, the list flies on toward its end.
+  EXPECT_EQ(s.scroller()->state(), QScroller::Scrolling);
+  EXPECT_GT(s.scroller()->finalPosition().y(), 0);
+  s.scroller()->stop();
+
+  // A press of another button takes no part; the right button drags nothing.
+  QTest::mousePress(window, Qt::RightButton, {}, s.on(1));
+  QTest::mouseMove(window, s.on(1) - QPoint(0, 200));
+  EXPECT_EQ(s.scroller()->state(), QScroller::Inactive);
+  QTest::mouseRelease(window, Qt::RightButton, {}, s.on(1) - QPoint(0, 200));
 }
 
 TEST(Button, NeverSmallerThanAFingerAndGivesUpItsPreferredWidthFirst) {
@@ -614,13 +758,7 @@ struct Scrolled {
       row->setFixedHeight(50);
       col->addWidget(row);
     }
-    auto* outer = new QVBoxLayout(&win);
-    outer->setContentsMargins(0, 0, 0, 0);
-    scroll = vertical_scroll(content);
-    outer->addWidget(scroll);
-    win.resize(300, 400);
-    win.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&win));
+    scroll = show_scrolled(win, content);
   }
   ScrollIndicator* indicator() const { return scroll->findChild<ScrollIndicator*>(); }
 };

@@ -6,12 +6,14 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "basic/accessible.h"
 #include "basic/tap.h"
 
 namespace nw::ui {
 
 Button::Button(const Theme& theme, const QString& text, QWidget* parent)
     : QAbstractButton(parent), theme_(theme) {
+  make_accessible();
   setText(text);
   setAttribute(Qt::WA_Hover);
   // The game is played by touch: the keyboard's Space must not press the last

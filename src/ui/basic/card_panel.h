@@ -16,6 +16,10 @@ namespace nw::ui {
 // and a finger that moves on (it scrolls) lifts that again; a finger lifted
 // where it rested taps the card. It holds a vertical list with gap 6. A
 // page's cards derive from it.
+//
+// Two of its rows one under the other that both hold controls (a choice over
+// a row of buttons) keep a thumb's room between them, TOUCH_GAP_PX, whatever
+// gap the list has between its lines of text.
 class CardPanel : public Panel {
   Q_OBJECT
  public:
@@ -38,9 +42,11 @@ class CardPanel : public Panel {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void set_pressed(bool pressed);
+  void keep_controls_apart(QLayout* layout);
 
   QVBoxLayout* list_;
   bool pressed_ = false;

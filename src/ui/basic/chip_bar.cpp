@@ -1,6 +1,6 @@
 #include "basic/chip_bar.h"
 
-#include "basic/chip.h"
+#include "basic/filter_chip.h"
 #include "basic/flow_row.h"
 
 namespace nw::ui {
@@ -15,7 +15,7 @@ ChipBar::ChipBar(const Theme& theme, double fs, double gap, QWidget* parent)
 void ChipBar::set_texts(const QStringList& texts) {
   while (chips_.size() < static_cast<size_t>(texts.size())) {
     const int index = static_cast<int>(chips_.size());
-    auto* c = new Chip(theme_, QString(), this);
+    auto* c = new FilterChip(theme_, QString(), this);
     theme_.set_font(c, fs_);
     connect(c, &QAbstractButton::clicked, this, [this, index] {
       set_chosen(index);
@@ -40,7 +40,7 @@ void ChipBar::set_chosen(int index) {
   for (size_t i = 0; i < chips_.size(); ++i) chips_[i]->set_chosen(static_cast<int>(i) == index);
 }
 
-Chip* ChipBar::chip(int index) const {
+FilterChip* ChipBar::chip(int index) const {
   return index >= 0 && index < count() ? chips_[static_cast<size_t>(index)] : nullptr;
 }
 

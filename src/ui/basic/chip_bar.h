@@ -8,7 +8,7 @@
 
 namespace nw::ui {
 
-class Chip;
+class FilterChip;
 
 // A row of chips of which one is chosen, going on in a second line where the
 // row is too narrow for all of them. A tap on a chip chooses it.
@@ -23,7 +23,7 @@ class ChipBar : public QWidget {
   int chosen() const { return chosen_; }
   // Shows chip `index` chosen, raising nothing.
   void set_chosen(int index);
-  Chip* chip(int index) const;
+  FilterChip* chip(int index) const;
   int count() const { return static_cast<int>(chips_.size()); }
 
  signals:
@@ -33,7 +33,7 @@ class ChipBar : public QWidget {
  private:
   const Theme& theme_;
   double fs_;
-  std::vector<Chip*> chips_;
+  std::vector<FilterChip*> chips_;
   int chosen_ = 0;
 };
 

@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "basic/theme.h"
+
 namespace nw::ui {
 
 FitRow::FitRow(Align placing, QWidget* parent) : ItemListLayout(parent), align_(placing) {}
@@ -15,7 +17,8 @@ QList<QLayoutItem*> FitRow::shown() const {
 }
 
 int FitRow::gap() const {
-  return std::max(0, spacing());
+  // A thumb's room between its parts, side by side or one under the other.
+  return spacing() > 0 ? std::max(spacing(), TOUCH_GAP_PX) : 0;
 }
 
 QSize FitRow::sizeHint() const {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "basic/accessible.h"
+
 namespace nw::ui {
 
 namespace {
@@ -19,6 +21,7 @@ QString display_text(const QString& text) {
 
 Label::Label(const Theme& theme, const QString& text, QWidget* parent)
     : QWidget(parent), theme_(theme), text_(text) {
+  make_accessible();
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   layout_.setCacheEnabled(true);
   invalidate();

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "basic/accessible.h"
+#include "basic/mouse_drag.h"
 #include "basic/scroll_indicator.h"
 #include "basic/tap.h"
 
@@ -142,6 +144,7 @@ void paint_chevron(QPainter& p, QPointF centre, double half, double width, const
 
 OptionList::OptionList(const Theme& theme, double item_size, QWidget* parent)
     : QComboBox(parent), theme_(theme), item_size_(item_size) {
+  make_accessible();
   setFocusPolicy(Qt::NoFocus);
   QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
@@ -288,8 +291,9 @@ void OptionList::make_popup() {
   if (auto* rows = qobject_cast<QListView*>(list)) rows->setUniformItemSizes(true);
   list->setMouseTracking(true);
   new ScrollIndicator(list);
-  // A finger drags the rows; a tap still picks one.
+  // A finger or the mouse drags the rows; a tap still picks one.
   QScroller::grabGesture(list->viewport(), QScroller::TouchGesture);
+  scroll_with_mouse_drags();
   // The panel around the rows: paper with the ink of the dialogs' frames. Set
   // once, when the list first opens, so no rebuild of a page pays for it.
   if (QWidget* panel = list->parentWidget()) {

@@ -1,6 +1,8 @@
 #include "basic/overlay_dialog.h"
 
+#include "basic/accessible.h"
 #include "basic/scroll_view.h"
+#include "basic/tap_guard.h"
 #include "basic/theme.h"
 
 #include <QApplication>
@@ -116,8 +118,12 @@ OverlayDialog::OverlayDialog(QWidget* window, const QString& title, QSizeF size)
   t.set_spacing(body_list_, BUTTON_GAP);
   frame_list->addWidget(body_, 1);
 
+  close_->setAccessibleName(QStringLiteral("닫기"));
+  set_accessible_role(this, QAccessible::Dialog);
+  setAccessibleName(title);
   connect(close_, &QAbstractButton::clicked, this, &OverlayDialog::close_dialog);
   window->installEventFilter(this);
+  watch_taps();
   setGeometry(window->rect());
 }
 
@@ -216,6 +222,8 @@ OverlayDialog* OverlayDialog::top(const QWidget* host) {
 void OverlayDialog::close_dialog() {
   if (closing_) return;
   closing_ = true;
+  // A second tap on the button that closed it must not reach what lies beneath.
+  hold_taps(this);
   hide();
   if (parentWidget()) parentWidget()->removeEventFilter(this);
   if (OverlayDialog* below = top(parentWidget())) {

@@ -1,5 +1,6 @@
 #include "basic/panel.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -45,8 +46,31 @@ void Panel::rescale() {
                      theme_.ipx(m.right() + sh), theme_.ipx(m.bottom() + sh));
 }
 
-void Panel::paintEvent(QPaintEvent*) {
+void Panel::paintEvent(QPaintEvent* event) {
   QPainter p(this);
+  // Qt hands the rows of a soft-edged or translucent fill taller than a few
+  // dozen device pixels to its thread pool and waits for it: a notice card
+  // over the moving map, repainted at every frame, would wake the pool's
+  // threads each time. A card's height, or a few rows of a taller panel, are
+  // painted here in short bands instead, which Qt fills itself, with the same
+  // pixels. A tall panel painted whole is painted at once.
+  const int band = std::max(1, static_cast<int>(BAND_DEVICE_ROWS / devicePixelRatioF()));
+  const int rows = event->region().boundingRect().height();
+  if (rows <= band || rows > MAX_BANDS * band) {
+    paint_in(p);
+    return;
+  }
+  for (const QRect& r : event->region()) {
+    for (int y = r.top(); y <= r.bottom(); y += band) {
+      p.save();
+      p.setClipRect(QRect(r.left(), y, r.width(), std::min(band, r.bottom() + 1 - y)));
+      paint_in(p);
+      p.restore();
+    }
+  }
+}
+
+void Panel::paint_in(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
   if (!snapshot_.isNull()) {
     p.setOpacity(snapshot_opacity_);
@@ -70,7 +94,7 @@ void Panel::paintEvent(QPaintEvent*) {
   if (accent_.alpha() > 0 && accent_w_ > 0) {
     const QPainterPath path = rounded_path(r, radius);
     p.save();
-    p.setClipPath(path);
+    p.setClipPath(path, Qt::IntersectClip);
     p.fillRect(r, look_.fill);
     p.fillRect(QRectF(r.left(), r.top(), accent_w_ * s, r.height()), accent_);
     p.restore();

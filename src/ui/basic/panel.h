@@ -37,6 +37,12 @@ class Panel : public QWidget, public Scaled {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // Painting in bands (see paintEvent): the device rows of a band, and the
+  // most bands a paint is cut into.
+  static constexpr double BAND_DEVICE_ROWS = 20;
+  static constexpr int MAX_BANDS = 8;
+  void paint_in(QPainter& p);
+
   const Theme& theme_;
   Look look_;
   QColor shadow_ = Qt::transparent;

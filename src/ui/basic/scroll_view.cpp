@@ -3,6 +3,7 @@
 #include <QScrollArea>
 #include <QScroller>
 
+#include "basic/mouse_drag.h"
 #include "basic/scroll_indicator.h"
 
 namespace nw::ui {
@@ -34,6 +35,7 @@ QScrollArea* vertical_scroll(QWidget* content, QWidget* parent) {
   content->setAutoFillBackground(false);
   area->setFocusPolicy(Qt::NoFocus);
   QScroller::grabGesture(area->viewport(), QScroller::TouchGesture);
+  scroll_with_mouse_drags();
   QScrollerProperties props = QScroller::scroller(area->viewport())->scrollerProperties();
   props.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy,
                         QScrollerProperties::OvershootAlwaysOff);

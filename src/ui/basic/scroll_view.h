@@ -6,8 +6,9 @@ class QWidget;
 namespace nw::ui {
 
 // A vertical scroll view around `content`: no sideways scrolling, no frame, no
-// background of its own, kinetic scrolling by dragging a finger (a tap still
-// reaches the button under it) and, instead of a scroll bar, a ScrollIndicator.
+// background of its own, kinetic scrolling by dragging a finger or the mouse
+// (a tap or a click still reaches the button under it) and, instead of a
+// scroll bar, a ScrollIndicator.
 QScrollArea* vertical_scroll(QWidget* content, QWidget* parent = nullptr);
 
 }  // namespace nw::ui

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 
@@ -13,12 +14,18 @@ namespace nw::ui {
 
 namespace {
 
+// Where a target keeps the tap that on_tap gave it.
+constexpr const char* P_TAP = "_nw_tap";
+
 class TapArea : public QObject {
  public:
   TapArea(QWidget* host, QWidget* target, std::function<void()> act)
       : QObject(host), host_(host), target_(target), act_(std::move(act)) {
     host->installEventFilter(this);
+    target->setProperty(P_TAP, QVariant::fromValue(static_cast<QObject*>(this)));
   }
+
+  void press() { act_(); }
 
   bool eventFilter(QObject*, QEvent* event) override {
     const QEvent::Type type = event->type();
@@ -54,6 +61,17 @@ class TapArea : public QObject {
 
 void on_tap(QWidget* host, QWidget* target, std::function<void()> act) {
   new TapArea(host, target, std::move(act));
+}
+
+bool press_tap(QWidget* target) {
+  auto* area = dynamic_cast<TapArea*>(target->property(P_TAP).value<QObject*>());
+  if (!area) return false;
+  area->press();
+  return true;
+}
+
+bool is_tap_target(const QWidget* target) {
+  return target->property(P_TAP).value<QObject*>() != nullptr;
 }
 
 int tap_slop() {

@@ -1,5 +1,6 @@
 #include "basic/theme.h"
 
+#include <QBoxLayout>
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,7 +20,7 @@ namespace {
 constexpr const char* P_THEME = "_nw_theme";
 constexpr const char* P_FONT = "_nw_font";        // QPointF(size, bold)
 constexpr const char* P_MARGINS = "_nw_margins";  // QRectF(left, top, right, bottom)
-constexpr const char* P_SPACING = "_nw_spacing";  // double
+constexpr const char* P_SPACING = "_nw_spacing";  // QPointF(gap, least logical px)
 constexpr const char* P_MIN = "_nw_min";          // QSizeF
 constexpr const char* P_FIXED = "_nw_fixed";      // QSizeF
 
@@ -49,11 +50,19 @@ void apply_one(const Theme& t, QWidget* w) {
   if (fixed.isValid()) w->setFixedSize(to_px(t, fixed.toSizeF()));
 }
 
+void set_gap(const Theme& t, QLayout* l, double gap, int least) {
+  l->setProperty(P_SPACING, QPointF(gap, least));
+  l->setSpacing(std::max(t.ipx(gap), least));
+}
+
 void apply_one(const Theme& t, QLayout* l) {
   const QVariant margins = l->property(P_MARGINS);
   if (margins.isValid()) l->setContentsMargins(to_px(t, margins.toRectF()));
   const QVariant spacing = l->property(P_SPACING);
-  if (spacing.isValid()) l->setSpacing(t.ipx(spacing.toDouble()));
+  if (spacing.isValid()) {
+    const QPointF gap = spacing.toPointF();
+    l->setSpacing(std::max(t.ipx(gap.x()), static_cast<int>(gap.y())));
+  }
 }
 
 }  // namespace
@@ -146,8 +155,17 @@ void Theme::set_margins(QLayout* l, const QMarginsF& m) const {
 }
 
 void Theme::set_spacing(QLayout* l, double gap) const {
-  l->setProperty(P_SPACING, gap);
-  l->setSpacing(ipx(gap));
+  // A row that places things side by side keeps at least a thumb's room
+  // between them (a tag and a name, two buttons alike), however small the
+  // scale; a gap of 0 stays 0.
+  const auto* box = qobject_cast<const QBoxLayout*>(l);
+  const bool side_by_side = box && (box->direction() == QBoxLayout::LeftToRight ||
+                                    box->direction() == QBoxLayout::RightToLeft);
+  set_gap(*this, l, gap, side_by_side && gap > 0 ? TOUCH_GAP_PX : 0);
+}
+
+void Theme::set_control_spacing(QLayout* l, double gap) const {
+  set_gap(*this, l, gap, TOUCH_GAP_PX);
 }
 
 void Theme::set_min_size(QWidget* w, QSizeF size) const {

@@ -121,7 +121,11 @@ class Theme {
   void set_font(QWidget* w, double size, bool bold = false) const;
   void set_margins(QWidget* w, const QMarginsF& m) const;
   void set_margins(QLayout* l, const QMarginsF& m) const;
+  // A row's gap is never less than TOUCH_GAP_PX (unless it is 0).
   void set_spacing(QLayout* l, double gap) const;
+  // A gap never less than TOUCH_GAP_PX, whichever way the layout goes: for
+  // a column whose parts hold controls one under the other.
+  void set_control_spacing(QLayout* l, double gap) const;
   void set_min_size(QWidget* w, QSizeF size) const;
   void set_fixed_size(QWidget* w, QSizeF size) const;
 
@@ -137,8 +141,12 @@ class Theme {
 // set (18 layout px) is 12 logical px.
 inline constexpr double SCALE_MIN = 2.0 / 3.0;
 inline constexpr double SCALE_MAX = 1.5;
-// The least width and height, in logical px, of a control a finger presses.
-inline constexpr int TOUCH_PX = 36;
+// The least width and height, in logical px, of a control a finger presses:
+// what phones' guidelines ask (44 to 48), on every window.
+inline constexpr int TOUCH_PX = 44;
+// The least room, in logical px, between two controls side by side, so a
+// thumb between them is not read as a press of the other.
+inline constexpr int TOUCH_GAP_PX = 8;
 // The least height, in logical px, of a row of an opened option list.
 inline constexpr int LIST_ROW_PX = 44;
 

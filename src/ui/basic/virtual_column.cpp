@@ -153,6 +153,9 @@ int VirtualColumn::cell_width(const Row& row, int width) const {
 }
 
 int VirtualColumn::measure(QWidget* w, int width) const {
+  // What a row's widget asked of its own layout (a card keeping a thumb's
+  // room between its rows of controls) is done before it is measured.
+  QCoreApplication::sendPostedEvents(w, QEvent::LayoutRequest);
   int h = w->hasHeightForWidth() ? w->heightForWidth(width) : -1;
   if (h < 0) h = w->sizeHint().height();
   return std::max(h, w->minimumHeight());
@@ -164,8 +167,10 @@ int VirtualColumn::known_height(const Row& r) const {
   return theme_.ipx(UNMEASURED);
 }
 
-void VirtualColumn::note_height(const Row& r, int h) {
-  if (known_height(r) != h) laid_ = false;
+void VirtualColumn::note_height(const Row& r, int index, int h) {
+  // The lines are laid out again when the row is not as high as they have it.
+  const auto at = static_cast<size_t>(index);
+  if (!laid_ || at >= row_height_.size() || row_height_[at] != h) laid_ = false;
   heights_[name_of(r)] = h;
   kind_heights_[r.kind] = h;
 }
@@ -295,7 +300,7 @@ void VirtualColumn::make(int index, int width) {
   if (w->parentWidget() != this) w->setParent(this);
   made_[name_of(r)] = Made{w, index, r};
   source_.show_row(w, r);
-  note_height(r, measure(w, cell_width(r, width)));
+  note_height(r, index, measure(w, cell_width(r, width)));
 }
 
 // The first row of each kind keeps its widget wherever it is: its height
@@ -320,7 +325,7 @@ void VirtualColumn::one_pass(bool show_all, bool remeasure) {
   if (show_all || remeasure) {
     for (const auto& [name, m] : made_) {
       if (show_all) source_.show_row(m.widget, m.row);
-      if (in_sight) note_height(m.row, measure(m.widget, cell_width(m.row, width)));
+      if (in_sight) note_height(m.row, m.index, measure(m.widget, cell_width(m.row, width)));
     }
   }
   std::unordered_set<uint64_t> wanted;

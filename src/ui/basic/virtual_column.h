@@ -109,8 +109,9 @@ class VirtualColumn : public QWidget, public Scaled {
   int cell_width(const Row& row, int width) const;
   int measure(QWidget* w, int width) const;
   int known_height(const Row& r) const;
-  // Notes a measured height; the lines are laid out again when it is news.
-  void note_height(const Row& r, int h);
+  // Notes the measured height of row `index`; the lines are laid out again
+  // when they have it otherwise.
+  void note_height(const Row& r, int index, int h);
   void forget_heights();
   // Lines and their tops at `width`, from the heights known; kept when
   // `keep`. Returns the column's height.

@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "basic/accessible.h"
 #include "basic/fonts.h"
 #include "basic/monotonic.h"
 #include "basic/panel_shadow.h"
+#include "basic/tap_guard.h"
 #include "basic/theme.h"
 #include "common/ui_text.h"
 #include "portrait/portrait.h"
@@ -331,7 +333,19 @@ DialogueBox::DialogueBox(Game& game, QWidget* parent)
   hint_->setObjectName(QStringLiteral("hint"));
   hint_->set_text(QStringLiteral(u"\u25bc 화면을 터치하세요"));
   hint_->set_alpha(0.0);
+  // Read as a dialog: who speaks and what they say, and what a tap does.
+  set_accessible_role(this, QAccessible::Dialog);
+  setAccessibleDescription(QStringLiteral("화면을 터치하세요"));
+  pulse_.setInterval(PULSE_MS);
+  connect(&pulse_, &QTimer::timeout, this, [this] {
+    if (_complete()) {
+      _pulse();
+    } else {
+      pulse_.stop();
+    }
+  });
 
+  watch_taps();
   hide();
   if (parent != nullptr) {
     setGeometry(parent->rect());
@@ -373,6 +387,8 @@ void DialogueBox::_next() {
   setFocus(Qt::OtherFocusReason);
 
   name_label_->set_text(qs(who.name));
+  setAccessibleName(who.name.empty() ? qs(line.text)
+                                     : qs(who.name) + QStringLiteral(": ") + qs(line.text));
   const QString expr = line.expr.empty() ? QStringLiteral("normal") : qs(line.expr);
   portrait_->setup(who.face, expr, qs(who.art.value_or(std::string())));
   text_label_->set_text(qs(line.text));
@@ -408,8 +424,17 @@ void DialogueBox::step_frame(double dt) {
     const double whole = std::floor(_shown + 1e-9);
     text_label_->set_visible(whole >= end ? end : static_cast<int>(whole));
   } else {
-    hint_->set_alpha(0.6 + 0.4 * std::sin(static_cast<double>(clock_()) / 250.0));
+    _pulse();
+    if (!pulse_.isActive()) pulse_.start();
   }
+}
+
+bool DialogueBox::_complete() const {
+  return !isHidden() && _cooldown <= 0.0 && text_label_->visible() >= text_label_->page_end();
+}
+
+void DialogueBox::_pulse() {
+  hint_->set_alpha(0.6 + 0.4 * std::sin(static_cast<double>(clock_()) / 250.0));
 }
 
 void DialogueBox::tap() {
@@ -426,6 +451,9 @@ void DialogueBox::tap() {
     hint_->set_alpha(0.0);
   } else {
     _next();
+    // The talk is over. The rest of a quick double tap, which may come after
+    // the cooldown, must not land on the controls beneath.
+    if (!is_showing()) hold_taps(this);
   }
 }
 

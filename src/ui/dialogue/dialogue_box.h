@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -38,9 +39,12 @@ class DialogueBox : public QWidget {
 
   // The per-frame step, with the elapsed seconds.
   void step_frame(double dt);
-  // Whether its frames change anything: shown, it types, pulses its hint or
-  // counts down its cooldown; hidden, it waits for lines.
-  bool animating() const { return !isHidden(); }
+  // Whether its frames change anything: shown, it types or counts down its
+  // cooldown. Once a page is typed whole only its hint moves, and the box
+  // pulses it on its own, PULSE_MS apart, so that the frames may sleep while
+  // the player reads.
+  bool animating() const { return !isHidden() && !(_complete() && pulse_.isActive()); }
+  static constexpr int PULSE_MS = 125;
 
   // One layout pixel in logical pixels (the owner's scale; 1 on its own).
   void set_scale(double s);
@@ -66,6 +70,10 @@ class DialogueBox : public QWidget {
   // The monotonic millisecond clock that phases the hint's pulse.
   void set_clock(std::function<qint64()> now_ms);
 
+  // What a tap on the box does (a screen reader's press comes here too):
+  // the page shows whole, or the next page or line comes.
+  Q_INVOKABLE void tap();
+
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -80,7 +88,8 @@ class DialogueBox : public QWidget {
  private:
   void _next();
   void _end_cooldown();
-  void tap();
+  bool _complete() const;
+  void _pulse();
   void apply_fonts();
   void lay_out();
 
@@ -92,6 +101,7 @@ class DialogueBox : public QWidget {
   double inset_left_ = 12.0;
   double inset_right_ = 12.0;
   std::function<qint64()> clock_;
+  QTimer pulse_;
 
   dialogue_parts::Dim* dim_;
   dialogue_parts::Frame* panel_;

@@ -128,8 +128,27 @@ void MapLayers::paint(QPainter& p, const Game& g, const MapCamera& cam, int sele
     const QRect view = key.view.translated(-shift);
     keep(view);
     in_device_pixels(p, [&] {
-      for (const auto& [plane, image] : pieces(view)) {
-        p.drawImage(plane.topLeft() + shift, ring_, image);
+      const auto copy = [&] {
+        for (const auto& [plane, image] : pieces(view)) {
+          p.drawImage(plane.topLeft() + shift, ring_, image);
+        }
+      };
+      if (!within) {
+        copy();
+        return;
+      }
+      // One rectangle at a time: under a clip of many rectangles Qt copies
+      // the picture row by row and hands the rows of a tall clip to its
+      // thread pool, waking its threads at every frame; under one rectangle
+      // it copies straight.
+      for (const QRectF& area : *within) {
+        p.save();
+        p.setClipRect(QRectF(area.topLeft() * k + key.view.topLeft(),
+                             area.bottomRight() * k + key.view.topLeft())
+                          .toAlignedRect(),
+                      Qt::IntersectClip);
+        copy();
+        p.restore();
       }
     });
   }

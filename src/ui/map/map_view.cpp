@@ -52,7 +52,12 @@ MapView::MapView(const Game& game, QWidget* parent) : QWidget(parent), game_(gam
   setFocusPolicy(Qt::NoFocus);
 
   const QString texts[] = {QStringLiteral("+"), QString(QChar(0x2212)), QStringLiteral("전체")};
-  for (size_t i = 0; i < buttons_.size(); ++i) buttons_[i] = new ZoomButton(texts[i], this);
+  const QString spoken[] = {QStringLiteral("확대"), QStringLiteral("축소"),
+                            QStringLiteral("전체 보기")};
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    buttons_[i] = new ZoomButton(texts[i], this);
+    buttons_[i]->setAccessibleName(spoken[i]);
+  }
   follow_button_ = new ZoomButton(QStringLiteral("따라가기"), this);
   follow_button_->hide();
   connect(follow_button_, &QAbstractButton::clicked, this, [this] { follow(!following_); });
@@ -96,7 +101,7 @@ void MapView::place_buttons() {
   double x = 8 * scale_;
   for (ZoomButton* b : buttons_) {
     b->move(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(8 * scale_)));
-    x += b->width() + 6 * scale_;
+    x += b->width() + std::max(6 * scale_, static_cast<double>(TOUCH_GAP_PX));
   }
   follow_button_->move(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(8 * scale_)));
 }

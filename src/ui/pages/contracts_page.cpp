@@ -63,7 +63,7 @@ ContractsPage::ContractsPage(Game& game, const Makers& make,
       contracts_box(list()),
       game_(game),
       tell_(this, game, std::move(toast)),
-      chips_(keep(new ChipBar(make.theme, 20, 8))),
+      chips_(keep(new ChipBar(make.theme, 20, 12))),
       offers_header_(keep(make.header(QStringLiteral("새 계약 제안")))),
       no_offers_(
           keep(make.wrap(QStringLiteral("지금은 제안이 없어요. 내일 새 제안이 들어와요.")))),

@@ -33,6 +33,7 @@ QString fatigue_text(const Game& game, const Driver& d) {
 // The face as a flat button of 100 × 100: a tap starts a talk.
 Button* talk_face(const Makers& make, Portrait* face, Game& game, int id) {
   Button* b = make.flat_button(face, [&game, id] { game.driver_talk(id); });
+  b->setAccessibleName(QStringLiteral("대화"));
   make.theme.set_fixed_size(b, {100, 100});
   return b;
 }

@@ -42,7 +42,7 @@ StaffPage::StaffPage(Game& game, const Makers& make, std::function<void(const QS
       game_(game),
       tell_(this, game, toast),
       toast_(std::move(toast)),
-      chips_(keep(new ChipBar(make.theme, 20, 8))),
+      chips_(keep(new ChipBar(make.theme, 20, 12))),
       manager_(keep(new ManagerCard(make, game))),
       districts_header_(keep(make.header(QString()))),
       drivers_header_(keep(make.header(QString()))),
@@ -52,7 +52,9 @@ StaffPage::StaffPage(Game& game, const Makers& make, std::function<void(const QS
       new_game_(keep(new CardPanel(make.theme, C_DANGER))) {
   connect(chips_, &ChipBar::picked, this, [this](int index) { set_section(Section(index)); });
 
-  // How to play and saving, side by side; a new game on its own, below.
+  // How to play and saving, side by side; a new game on its own, below. The
+  // first card has no text of its own to name it by.
+  commands_->setAccessibleName(QStringLiteral("게임"));
   QHBoxLayout* row = make.row(10);
   static_cast<CardPanel*>(commands_)->list()->addLayout(row);
   row->addWidget(make.button(

@@ -2,18 +2,23 @@
 
 #include "shell/main_screen.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <cmath>
 
+#include "basic/accessible.h"
 #include "basic/button.h"
 #include "basic/overlay_dialog.h"
 #include "basic/panel.h"
@@ -151,6 +156,10 @@ bool MainScreen::animating() const {
 bool MainScreen::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress:
+      if (watched->isWindowType() && watched == window()->windowHandle())
+        _note_press(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+      frames.wake();
+      break;
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
@@ -296,6 +305,7 @@ QWidget* MainScreen::_build_tabs() {
     theme.set_min_size(b, {0, 80});
     // Four equal shares of the width.
     b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    set_accessible_role(b, QAccessible::PageTab);
     row->addWidget(b, 1);
     tab_buttons[name] = b;
   }
@@ -309,6 +319,8 @@ QWidget* MainScreen::_build_map_page() {
   map_box->setSpacing(0);
 
   map_view = new MapView(game);
+  set_accessible_role(map_view, QAccessible::Graphic);
+  map_view->setAccessibleName(QStringLiteral("지도"));
   // Their sizes come from the shares alone (3.2 : 1 or 1.15 : 1).
   map_view->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   connect(map_view, &MapView::bus_selected, this, [this](int) { map_side->_update_bus_info(); });
@@ -406,7 +418,14 @@ void MainScreen::_place_layers() {
   const int tw = static_cast<int>(std::min(660.0 * s, W - 24.0 * s));
   const int th = std::max(theme.ipx(60), toast_label->heightForWidth(tw));
   const int bottom = H - theme.ipx(130);
-  toast_label->setGeometry((W - tw) / 2, bottom - th, tw, th);
+  const int hud_h = status_bar->hasHeightForWidth() ? status_bar->heightForWidth(W)
+                                                    : status_bar->sizeHint().height();
+  QRect toast((W - tw) / 2, bottom - th, tw, th);
+  if (_toast_clear_of && _toast_clear_of->isVisible()) {
+    const QRect control(_toast_clear_of->mapTo(this, QPoint(0, 0)), _toast_clear_of->size());
+    toast = Toast::clear_of(toast, control, QRect(0, hud_h, W, H - hud_h), theme.ipx(16));
+  }
+  toast_label->setGeometry(toast);
 
   // The notice area: from 420 to 108 above the bottom, and higher when its
   // cards need more room (three long remarks on a narrow phone), though never
@@ -415,8 +434,6 @@ void MainScreen::_place_layers() {
   const int area_w = W - 2 * inset;
   const int bottom_edge = H - theme.ipx(108);
   const int need = notices->needed_height(area_w);
-  const int hud_h = status_bar->hasHeightForWidth() ? status_bar->heightForWidth(W)
-                                                    : status_bar->sizeHint().height();
   const int top = std::max(std::min(H - theme.ipx(420), bottom_edge - need), hud_h);
   notices->setGeometry(inset, top, area_w, bottom_edge - top);
 }
@@ -453,6 +470,7 @@ void MainScreen::show_page(const QString& name) {
     const Look look = box(it.key() == name ? C_ACCENT : C_SECONDARY, 12, 12);
     it.value()->set_look(Button::normal, look);
     it.value()->set_look(Button::hover, look);
+    set_accessible_selected(it.value(), it.key() == name);
   }
   refresh_lists();
 }
@@ -464,7 +482,17 @@ void MainScreen::update_hud() {
 
 // ---- toast, dialogs ----
 
+void MainScreen::_note_press(QPoint global) {
+  QWidget* at = window()->childAt(window()->mapFromGlobal(global));
+  // The control pressed: a button or a list, not a part of what it shows.
+  while (at && !qobject_cast<QAbstractButton*>(at) && !qobject_cast<QComboBox*>(at))
+    at = at->parentWidget();
+  _pressed_control = at;
+}
+
 void MainScreen::show_toast(const QString& text) {
+  // The answer to a press lies beside the control that was pressed.
+  _toast_clear_of = _pressed_control;
   toast_label->say(text);
   _place_layers();
   toast_label->show();

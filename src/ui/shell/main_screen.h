@@ -161,6 +161,8 @@ class MainScreen : public QWidget {
   void _on_resized();
   void _place_layers();
   bool _rebuild_waits() const;
+  // Remembers the control under a press, which a toast it raises keeps clear of.
+  void _note_press(QPoint global);
   void _start_update_check();
   // Stops or restarts the frames after a change of state; true when the
   // screen has just gone out of sight.
@@ -179,6 +181,8 @@ class MainScreen : public QWidget {
   std::vector<Connection> listening_;
   // The open ledger, made anew when a day settles under it.
   QPointer<OverlayDialog> ledger_;
+  QPointer<QWidget> _pressed_control;
+  QPointer<QWidget> _toast_clear_of;
 };
 
 }  // namespace nw::ui

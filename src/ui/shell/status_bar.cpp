@@ -4,10 +4,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "basic/accessible.h"
 #include "basic/button.h"
+#include "basic/chip.h"
 #include "basic/fit_row.h"
 #include "basic/label.h"
-#include "basic/tap.h"
 #include "common/makers.h"
 #include "common/ui_text.h"
 #include "data.h"
@@ -23,6 +24,8 @@ const QColor REP_TEXT{0xb2, 0xdf, 0xdb};
 const QColor SPEED_ON{0xff, 0x98, 0x00};
 
 const std::array<const char*, 4> SPEED_LABELS{"정지", "1배", "2배", "4배"};
+// What a screen reader says of them: "1배" alone does not say it is a speed.
+const std::array<const char*, 4> SPEED_NAMES{"정지", "속도 1배", "속도 2배", "속도 4배"};
 
 // The speed button that shows a speed: 0, 1, 2 and 4 have their own; any
 // other speed (none of the buttons sets it) shows as "1배".
@@ -47,6 +50,8 @@ StatusBar::StatusBar(Game& game, const Makers& make, QWidget* parent)
     : Panel(make.theme, bar_look(), parent), game_(game) {
   const Theme& theme = make.theme;
   auto* rows = make.column(6);
+  // On a narrow phone the money's chip sits over the speed buttons.
+  theme.set_control_spacing(rows, 6);
   setLayout(rows);
 
   auto* top = new FitRow(FitRow::spread);
@@ -58,10 +63,12 @@ StatusBar::StatusBar(Game& game, const Makers& make, QWidget* parent)
   hud_time_->set_wrap_when_narrow(false);
   hud_money_->set_wrap_when_narrow(false);
   top->addWidget(hud_time_);
-  top->addWidget(hud_money_);
-  // The money opens the books; it keeps the look of a figure.
-  hud_money_->setCursor(Qt::PointingHandCursor);
-  on_tap(this, hud_money_, [this] { Q_EMIT money_tapped(); });
+  // The money opens the books: a figure on a chip that says it can be tapped.
+  _money_chip = new Chip(theme, hud_money_);
+  _money_chip->setAccessibleName(QStringLiteral("자금"));
+  _money_chip->setAccessibleDescription(QStringLiteral("장부 열기"));
+  connect(_money_chip, &QAbstractButton::clicked, this, &StatusBar::money_tapped);
+  top->addWidget(_money_chip);
   rows->addLayout(top);
 
   auto* bottom = new FitRow(FitRow::spread);
@@ -77,12 +84,14 @@ StatusBar::StatusBar(Game& game, const Makers& make, QWidget* parent)
     Button* b = make.button(
         QString::fromUtf8(SPEED_LABELS[i]), [this, i] { pick_speed(static_cast<int>(i)); }, 20);
     theme.set_min_size(b, {72, 48});
+    b->setAccessibleName(QString::fromUtf8(SPEED_NAMES[i]));
     buttons->addWidget(b);
     speed_buttons_[i] = b;
   }
   help_ = make.button(
       QStringLiteral("?"), [this] { game_.help(); }, 24, C_GREEN);
   theme.set_min_size(help_, {56, 48});
+  help_->setAccessibleName(QStringLiteral("도움말"));
   buttons->addWidget(help_);
   bottom->addWidget(controls);
   rows->addLayout(bottom);
@@ -94,6 +103,7 @@ void StatusBar::refresh() {
                                        fmt_time(game_.minute).c_str()));
   hud_money_->setText(qs(fmt_money(game_.money)));
   hud_money_->set_color(game_.money >= 0 ? MONEY_OK : MONEY_LOW);
+  _money_chip->set_ink(hud_money_->color());
   hud_rep_->setText(QString::asprintf(
       "평판 %lld · 버스 %d · 계약 %d", static_cast<long long>(trunc_whole(game_.reputation)),
       static_cast<int>(game_.buses.size()), static_cast<int>(game_.contracts.size())));
@@ -103,6 +113,7 @@ void StatusBar::refresh() {
     const Look look = box(i == lit ? SPEED_ON : C_WRAP, 10, 8);
     speed_buttons_[static_cast<size_t>(i)]->set_look(Button::normal, look);
     speed_buttons_[static_cast<size_t>(i)]->set_look(Button::hover, look);
+    set_accessible_selected(speed_buttons_[static_cast<size_t>(i)], i == lit);
   }
 }
 

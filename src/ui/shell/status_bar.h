@@ -16,6 +16,7 @@ class Game;
 namespace nw::ui {
 
 class Button;
+class Chip;
 class Label;
 class Makers;
 
@@ -33,6 +34,8 @@ class StatusBar : public Panel {
 
   Label* hud_time() const { return hud_time_; }
   Label* hud_money() const { return hud_money_; }
+  // What a tap on the money presses.
+  Chip* money_chip() const { return _money_chip; }
   Label* hud_rep() const { return hud_rep_; }
   const std::array<Button*, 4>& speed_buttons() const { return speed_buttons_; }
   Button* help_button() const { return help_; }
@@ -47,6 +50,7 @@ class StatusBar : public Panel {
   Game& game_;
   Label* hud_time_;
   Label* hud_money_;
+  Chip* _money_chip;
   Label* hud_rep_;
   std::array<Button*, 4> speed_buttons_{};
   Button* help_;

@@ -26,6 +26,17 @@ void Toast::say(const QString& text) {
   set_opacity(1.0);
 }
 
+QRect Toast::clear_of(const QRect& wanted, const QRect& control, const QRect& room, int gap) {
+  if (control.isEmpty() || !wanted.intersects(control)) return wanted;
+  QRect above = wanted;
+  above.moveBottom(control.top() - 1 - gap);
+  if (above.top() >= room.top()) return above;
+  QRect below = wanted;
+  below.moveTop(control.bottom() + 1 + gap);
+  if (below.bottom() <= room.bottom()) return below;
+  return wanted;
+}
+
 void Toast::step(double dt) {
   if (left_ <= 0) return;
   left_ -= dt;

@@ -1,15 +1,12 @@
 #include "update/update_checker.h"
 
 #include <QDesktopServices>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 
 #include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "common/ui_text.h"
 
@@ -43,15 +40,6 @@ QUrl parse_origin(const QString& base) {
       url.toString(QUrl::FullyEncoded) != base)
     return {};
   return url;
-}
-
-int default_port(const QUrl& url) {
-  return url.scheme() == QLatin1String("https") ? 443 : 80;
-}
-
-bool same_origin(const QUrl& a, const QUrl& b) {
-  return a.scheme() == b.scheme() && a.host() == b.host() &&
-         a.port(default_port(a)) == b.port(default_port(b));
 }
 
 // Whether the whole part of a JSON number, cut toward zero, is above `installed`.
@@ -89,96 +77,31 @@ UpdateChecker::UpdateChecker(QObject* parent)
 UpdateChecker::UpdateChecker(const QString& base, qint64 installed_code, QObject* parent)
     : QObject(parent), base_(base), origin_(parse_origin(base)), installed_code_(installed_code) {
   qRegisterMetaType<UpdateInfo>();
-  deadline_.setSingleShot(true);
-  connect(&deadline_, &QTimer::timeout, this, [this] {
-    if (reply_) reply_->abort();
-  });
 }
 
-UpdateChecker::~UpdateChecker() {
-  if (reply_) {
-    reply_->disconnect(this);
-    reply_->abort();
-  }
-}
+UpdateChecker::~UpdateChecker() = default;
 
 void UpdateChecker::start() {
-  if (!request_node) request_node = new QNetworkAccessManager(this);
+  if (!request_node && state_ == State::idle) {
+    // A base that is no origin is never asked, so nothing is loaded for it.
+    if (!origin_.isEmpty()) request_node = load_manifest_request();
+    if (!request_node) state_ = State::done;
+  }
   check();
 }
 
 void UpdateChecker::check() {
   if (!request_node || state_ != State::idle) return;
   state_ = State::requesting;
-  if (origin_.isEmpty()) {
-    state_ = State::done;
-    return;
-  }
-
-  QNetworkRequest request{QUrl(version_url())};
-  request.setRawHeader("Cache-Control", "no-cache");
-  // A manifest is tiny: ask for it as it is, so nothing is ever inflated past the size cap.
-  request.setRawHeader("Accept-Encoding", "identity");
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                       QNetworkRequest::SameOriginRedirectPolicy);
-  request.setMaximumRedirectsAllowed(5);
-  // Only an idle timeout: the deadline below bounds the whole request.
-  request.setTransferTimeout(time_limit_ms_);
-
-  reply_ = request_node->get(request);
-  reply_->setReadBufferSize(MANIFEST_MAX_BYTES + 1);
-  connect(reply_, &QNetworkReply::metaDataChanged, this, &UpdateChecker::_on_meta_data);
-  connect(reply_, &QNetworkReply::readyRead, this, &UpdateChecker::_on_ready_read);
-  connect(reply_, &QNetworkReply::finished, this, &UpdateChecker::_on_finished);
-  deadline_.start(time_limit_ms_);
+  request_node->get(QUrl(version_url()), time_limit_ms_, MANIFEST_MAX_BYTES,
+                    [this](bool transferred, int status, const QByteArray& body) {
+                      state_ = State::done;
+                      _on_completed(transferred, status, body);
+                    });
 }
 
-void UpdateChecker::_on_meta_data() {
-  if (!reply_) return;
-  bool known = false;
-  const qint64 length = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-  if (known && length > MANIFEST_MAX_BYTES) {
-    oversize_ = true;
-    reply_->abort();
-  }
-}
-
-void UpdateChecker::_on_ready_read() {
-  if (reply_ && !_take(reply_->readAll())) reply_->abort();
-}
-
-bool UpdateChecker::_take(const QByteArray& chunk) {
-  if (oversize_ || body_.size() + chunk.size() > MANIFEST_MAX_BYTES) {
-    oversize_ = true;
-    return false;
-  }
-  body_ += chunk;
-  return true;
-}
-
-void UpdateChecker::_on_finished() {
-  deadline_.stop();
-  QNetworkReply* reply = std::exchange(reply_, nullptr);
-  state_ = State::done;
-  if (!reply) return;
-  reply->deleteLater();
-
-  QNetworkReply::NetworkError result = reply->error();
-  // The redirect policy keeps to the site already; this holds whatever Qt does.
-  if (result == QNetworkReply::NoError && !same_origin(reply->url(), origin_))
-    result = QNetworkReply::InsecureRedirectError;
-  if (result == QNetworkReply::NoError && !_take(reply->readAll()))
-    result = QNetworkReply::UnknownContentError;
-  if (oversize_) result = QNetworkReply::UnknownContentError;
-
-  const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  const QByteArray body = std::exchange(body_, {});
-  _on_completed(result, code, body);
-}
-
-void UpdateChecker::_on_completed(QNetworkReply::NetworkError result, int response_code,
-                                  const QByteArray& body) {
-  if (result != QNetworkReply::NoError || response_code != 200) return;
+void UpdateChecker::_on_completed(bool transferred, int response_code, const QByteArray& body) {
+  if (!transferred || response_code != 200) return;
   const UpdateInfo info = parse_update(body, installed_code_, apk_prefix());
   if (!info.empty()) Q_EMIT update_available(info);
 }

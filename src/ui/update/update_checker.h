@@ -5,16 +5,14 @@
 
 #include <QByteArray>
 #include <QMetaType>
-#include <QNetworkReply>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
-class QNetworkAccessManager;
+#include "update/manifest_request.h"
 
 namespace nw::ui {
 
@@ -56,7 +54,9 @@ class UpdateChecker : public QObject {
   State state() const { return state_; }
   void set_time_limit_ms(int ms) { time_limit_ms_ = ms; }
 
-  // Called once the main screen has taken the checker: creates `request_node` and checks.
+  // Called once the main screen has taken the checker: loads the network
+  // library, creates `request_node` and checks. Without the library the check
+  // is over, silently.
   void start();
   // Sends the manifest request, once per run; while it runs, or after, nothing.
   void check();
@@ -68,7 +68,7 @@ class UpdateChecker : public QObject {
                                  const QString& apk_prefix = APK_PREFIX);
 
   // Created by start(), owned by the checker.
-  QNetworkAccessManager* request_node = nullptr;
+  std::unique_ptr<ManifestRequest> request_node;
 
  signals:
   void update_available(const nw::ui::UpdateInfo& info);
@@ -77,21 +77,13 @@ class UpdateChecker : public QObject {
   static const QString VERSION_PATH;
   static const QString APK_PATH;
 
-  void _on_meta_data();
-  void _on_ready_read();
-  void _on_finished();
-  void _on_completed(QNetworkReply::NetworkError result, int response_code, const QByteArray& body);
-  bool _take(const QByteArray& chunk);
+  void _on_completed(bool transferred, int response_code, const QByteArray& body);
 
   QString base_;
   QUrl origin_;  // empty when `base_` is not a usable origin: the checker then stays quiet
   qint64 installed_code_ = 0;
   int time_limit_ms_ = TIME_LIMIT_MS;
   State state_ = State::idle;
-  QPointer<QNetworkReply> reply_;
-  QByteArray body_;
-  bool oversize_ = false;
-  QTimer deadline_;
 };
 
 // The update dialog's texts.
