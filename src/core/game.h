@@ -306,6 +306,35 @@ class Game : public CompanyState {
   Contract* _slot_contract(const TodaySchedule::Slot& s);
   const Contract* _slot_contract(const TodaySchedule::Slot& s) const;
 
+  // ---- what needs the player (attention.cpp) ----
+  // Why a contract or an offer needs the player, the first reason they should
+  // hear: a contract without a bus, then one whose bus cannot make one of its
+  // trips over today and the six days after (the days `conflict_text` looks
+  // at), then one with strikes, then one running its last day; an offer whose
+  // answer is due today.
+  struct Attention {
+    enum Kind { none, no_bus, clash, strikes, last_day, lapsing };
+    Kind kind = none;
+    std::optional<Clash> first_clash;  // for `clash`: the first pair of its trips the bus cannot make
+    explicit operator bool() const { return kind != none; }
+  };
+  // Every contract's, in contract order, from one walk over the fleet's timetables.
+  std::vector<Attention> contracts_attention() const;
+  Attention offer_attention(const Contract& offer) const;
+  // The first clash of each bus (as `first_clash`), in fleet order, from one
+  // walk over the contracts.
+  std::vector<std::optional<Clash>> fleet_first_clashes() const;
+  // Whether each bus, in fleet order, can take `c`, as `bus_fit` answers, and
+  // the contract its clash is with: the first other contract on the bus that
+  // runs that day with one of the two trips (-1 when the trips are c's own).
+  struct FleetFit {
+    BusFit fit;
+    int clash_with = -1;
+  };
+  std::vector<FleetFit> fleet_fit(const Contract& c) const;
+  // What selling the bus now brings: half its model's price, at its condition.
+  int64_t sale_price(const Bus& bus) const;
+
  private:
   friend class SchedulePin;
   mutable TodaySchedule _schedule;

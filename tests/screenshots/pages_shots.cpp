@@ -4,7 +4,9 @@
 // its side. Long pages are shot at the top and scrolled to their later
 // sections (the scroll indicator still showing); each size also shows an
 // opened option list, the update dialog and the help lesson's longest line,
-// page by page.
+// page by page; then the views the chips choose, rows opened to their cards,
+// every question before what cannot be undone, and what the pages tell after
+// each operation.
 //
 // The run also times the rebuild of the two busiest pages (a company with 16
 // offers, 60 contracts and 50 buses) and prints the figures; they are for
@@ -36,13 +38,17 @@
 #include "basic/panel.h"
 #include "basic/scroll_indicator.h"
 #include "big_company.h"
+#include "dialogs/confirmations.h"
 #include "dialogs/district_dialog.h"
 #include "dialogue/dialogue_box.h"
+#include "pages/contract_cards.h"
 #include "pages/contracts_page.h"
+#include "pages/fleet_page.h"
 #include "pages/list_page.h"
 #include "pages/staff_page.h"
 #include "shell/main_screen.h"
 #include "shell/status_bar.h"
+#include "shell/toast.h"
 #include "shots.h"
 #include "update/update_checker.h"
 
@@ -145,17 +151,19 @@ void grown(nw::Game& g) {
   nw::test::grow_company(g, 2024);
 }
 
-// Opens the first option list shown on the page, shoots the screen with it
-// open (the list is a window of its own, painted over the shot where it lies)
-// and closes it.
+// Opens the first option list in sight on the page, shoots the screen with
+// it open (the list is a window of its own, painted over the shot where it
+// lies) and closes it.
 void shoot_opened_list(Screen& s, const std::string& what, const Orientation& o) {
   nw::ui::OptionList* list = nullptr;
-  for (nw::ui::OptionList* l : s.w->pages[s.w->current]->findChildren<nw::ui::OptionList*>())
-    if (l->isVisible()) {
+  QWidget* page = s.w->pages[s.w->current];
+  const QRect sight(page->mapToGlobal(QPoint()), page->size());
+  for (nw::ui::OptionList* l : page->findChildren<nw::ui::OptionList*>())
+    if (l->isVisible() && sight.intersects(QRect(l->mapToGlobal(QPoint()), l->size()))) {
       list = l;
       break;
     }
-  ASSERT_NE(list, nullptr) << what;
+  ASSERT_NE(list, nullptr) << what << " " << o.name;
   list->showPopup();
   s.settle();
   QWidget* popup = list->view()->window();
@@ -169,6 +177,99 @@ void shoot_opened_list(Screen& s, const std::string& what, const Orientation& o)
   EXPECT_TRUE(shot.save(
       QDir(nw::shots::out_dir())
           .filePath(QString::fromStdString(s.prefix + "_" + what + "_" + o.name + ".png"))));
+}
+
+// A question before what cannot be undone, shot and closed.
+void shoot_question(Screen& s, const std::string& what, const Orientation& o) {
+  ASSERT_NE(OverlayDialog::top(s.w.get()), nullptr) << what;
+  s.save(what, o);
+  s.close_dialogs();
+}
+
+// The screen just after an operation of a page: the game's own words first,
+// read to their end, then the page's toast (still fully shown).
+void shoot_told(Screen& s, const std::string& what, const Orientation& o) {
+  s.finish_talk();
+  s.w->step_frame(0.0);
+  ASSERT_TRUE(s.w->toast_label->isVisible()) << what;
+  s.save(what, o);
+  s.w->step_frame(10.0);
+}
+
+// The views the pages add, their questions, and what they tell.
+void shoot_views(Screen& s, const Orientation& o, bool grown_company) {
+  nw::Game& g = *s.game;
+  s.show("contracts");
+  nw::ui::ContractsPage* contracts = s.w->page_as<nw::ui::ContractsPage>(QStringLiteral("contracts"));
+  contracts->set_filter(nw::ui::ContractsPage::needs_player);
+  s.save("contracts_needs", o);
+  contracts->set_filter(nw::ui::ContractsPage::everything);
+  if (grown_company) {
+    contracts->toggle(nw::ui::CONTRACT_ROW, g.contracts.front().id);
+    s.scroll_to(QStringLiteral("진행 중인 계약"));
+    s.save("contracts_row_opened", o);
+    contracts->toggle(nw::ui::CONTRACT_ROW, g.contracts.front().id);
+  }
+  if (!g.offers.empty()) {
+    nw::ui::ask_accept_unseated(s.w.get(), g, g.offers.front().id, nullptr);
+    shoot_question(s, "question_accept_unseated", o);
+    contracts->accept(g.offers.front().id);
+    shoot_told(s, "toast_accepted", o);
+  }
+  if (!g.offers.empty()) {
+    contracts->decline(g.offers.front().id);
+    shoot_told(s, "toast_declined", o);
+  }
+  s.show("contracts");
+  s.scroll_to(QStringLiteral("진행 중인 계약"));
+  const nw::Contract& first = g.contracts.front();
+  contracts->assign(first.id, g.buses.back().id);
+  shoot_told(s, "toast_bus_assigned", o);
+  contracts->_ask_cancel(g.contracts.back().id);
+  OverlayDialog::top(s.w.get())->ok_button()->click();
+  shoot_told(s, "toast_cancelled", o);
+
+  s.show("fleet");
+  nw::ui::FleetPage* fleet = s.w->page_as<nw::ui::FleetPage>(QStringLiteral("fleet"));
+  if (grown_company) {
+    fleet->toggle(g.buses.front().id);
+    s.save("fleet_row_opened", o);
+    fleet->toggle(g.buses.front().id);
+  }
+  g.buses.front().condition = 62.5;
+  fleet->service(g.buses.front().id);
+  shoot_told(s, "toast_serviced", o);
+  fleet->assign_driver(g.buses.front().id, -1);
+  shoot_told(s, "toast_driver_off", o);
+  fleet->buy("mini");
+  shoot_told(s, "toast_bought", o);
+  fleet->ask_sale(g.buses.back().id);
+  shoot_question(s, "question_sale", o);
+  fleet->ask_sale(g.buses.back().id);
+  OverlayDialog::top(s.w.get())->ok_button()->click();
+  shoot_told(s, "toast_sold", o);
+
+  s.show("staff");
+  nw::ui::StaffPage* staff = s.w->page_as<nw::ui::StaffPage>(QStringLiteral("staff"));
+  staff->set_section(nw::ui::StaffPage::drivers);
+  s.save("staff_section_drivers", o);
+  staff->set_section(nw::ui::StaffPage::everything);
+  staff->ask_dismissal(g.drivers.back().id);
+  shoot_question(s, "question_dismissal", o);
+  staff->ask_dismissal(g.drivers.back().id);
+  OverlayDialog::top(s.w.get())->ok_button()->click();
+  shoot_told(s, "toast_dismissed", o);
+  if (!g.candidates.empty()) {
+    staff->hire(g.candidates.front().id);
+    shoot_told(s, "toast_hired", o);
+  }
+  if (!grown_company) {
+    g.reputation = 45;
+    g.money = 10'000'000;
+    staff->ask_district(QStringLiteral("d2"));
+    OverlayDialog::top(s.w.get())->ok_button()->click();
+    shoot_told(s, "toast_district_opened", o);
+  }
 }
 
 // The help lesson's longest line, each of its pages typed out.
@@ -226,6 +327,7 @@ void shoot_pages(Screen& s, const Orientation& o, bool grown_company) {
     shoot_opened_list(s, "list_bus", o);
   }
   s.show("fleet");
+  s.scroll_to(QStringLiteral("보유 차량"));
   shoot_opened_list(s, "list_driver", o);
   s.show("staff");
   if (!grown_company) {
@@ -248,6 +350,7 @@ void shoot_pages(Screen& s, const Orientation& o, bool grown_company) {
   s.save("toast_saved", o);
   s.w->step_frame(10.0);
   shoot_long_line(s, o);
+  shoot_views(s, o, grown_company);
 }
 
 // Milliseconds of one rebuild of the visible page, split into the parts a
@@ -334,11 +437,10 @@ TEST(PagesShots, RebuildTimes) {
       // An offer declined: its card goes and every card below it moves up.
       report("contracts, an offer declined",
              median_rebuild(s, 9, [&s] { s.game->decline_offer(s.game->offers.front().id); }));
-      int cards = 0;
-      const QVBoxLayout* list = s.w->page_as<nw::ui::ContractsPage>(QStringLiteral("contracts"))->contracts_box;
-      for (int i = 0; i < list->count(); ++i)
-        if (qobject_cast<nw::ui::Panel*>(list->itemAt(i)->widget())) ++cards;
-      EXPECT_EQ(cards, static_cast<int>(s.game->offers.size() + s.game->contracts.size()));
+      int records = 0;
+      for (const nw::ui::VirtualColumn::Row& r : s.w->page_as<nw::ui::ContractsPage>(QStringLiteral("contracts"))->contracts_box->rows())
+        if (r.kind > 0) ++records;
+      EXPECT_EQ(records, static_cast<int>(s.game->offers.size() + s.game->contracts.size()));
     }
   }
 }

@@ -160,6 +160,10 @@ TEST(Reader, ACardsButtonsNameTheirCardAndPressAsATapDoes) {
   ASSERT_NE(press, nullptr);
   ASSERT_TRUE(press->actionNames().contains(QAccessibleActionInterface::pressAction()));
   press->doAction(QAccessibleActionInterface::pressAction());
+  // The sale asks first; the reader confirms it as a tap does.
+  ASSERT_NE(s.dialog(), nullptr);
+  reader(s.dialog()->ok_button())->actionInterface()->doAction(
+      QAccessibleActionInterface::pressAction());
   ASSERT_EQ(s.game->buses.size(), 1u);
   EXPECT_NE(s.game->buses.front().id, sold);
 }

@@ -34,16 +34,18 @@ TEST(ContractsPage, AcceptingAnOfferThroughItsCard) {
   });
   s.open("contracts");
   EXPECT_EQ(outline(s.list()),
-            (QStringList{"새 계약 제안", "[card]", "진행 중인 계약", "아직 없어요."}));
+            (QStringList{"[row]", "새 계약 제안", "[card]", "진행 중인 계약", "아직 없어요."}));
 
   s.click(button(s.page(), QStringLiteral("계약하기")));
   ASSERT_EQ(s.game->contracts.size(), 1u);
+  // The page's word waits for the talk: under it, it would fade unread.
+  EXPECT_FALSE(s.w->toast_label->isVisible());
   EXPECT_EQ(s.w->status_bar->hud_rep()->text(), QStringLiteral("평판 50 · 버스 1 · 계약 1"));
   // The page follows in the next frame, not in the middle of the tap.
   EXPECT_NE(button(s.page(), QStringLiteral("계약하기")), nullptr);
   s.frame();
   EXPECT_EQ(outline(s.list()),
-            (QStringList{"새 계약 제안", "지금은 제안이 없어요. 내일 새 제안이 들어와요.",
+            (QStringList{"[row]", "새 계약 제안", "지금은 제안이 없어요. 내일 새 제안이 들어와요.",
                          "진행 중인 계약", "[card]"}));
   Panel* card = cards(s.list()).front();
   EXPECT_NE(label(card, qs(client)), nullptr);
@@ -59,6 +61,9 @@ TEST(ContractsPage, AcceptingAnOfferThroughItsCard) {
   EXPECT_EQ(s.w->dialog->queue()[1].text, s.said[0][2].text);
   s.frame(5.0);
   EXPECT_EQ(s.w->dialog->shown_text(), qs(s.said[0][0].text));
+  s.finish_talk();
+  EXPECT_TRUE(s.w->toast_label->isVisible());
+  EXPECT_EQ(s.w->toast_label->text(), QStringLiteral("계약 체결 · ") + qs(client));
 }
 
 TEST(ContractsPage, TheAcceptButtonFollowsTheReputation) {
@@ -88,7 +93,10 @@ TEST(ContractsPage, TheAcceptButtonFollowsTheReputation) {
     s.frame();
     EXPECT_EQ(s.game->contracts.size(), c.enabled ? 1u : 0u) << c.rep;
   }
-  EXPECT_TRUE(s.toasts.empty());
+  // Nothing refused: what the screen tells is the page's word on the contract.
+  s.finish_talk();
+  EXPECT_EQ(s.w->toast_label->text(),
+            QStringLiteral("계약 체결 · ") + qs(s.game->contracts.front().client.name));
 }
 
 TEST(ContractsPage, WithoutBusesEveryCardSaysSo) {
@@ -246,7 +254,8 @@ TEST(ContractsPage, TheBusListOffersOnlyBusesThatSeatEveryone) {
   });
   s.open("contracts");
   OptionList* buses = live<OptionList>(cards(s.list()).front()).front();
-  EXPECT_EQ(option_texts(buses), (QStringList{"미배차", "1호차 미니버스 15석 (좌석 부족)",
+  EXPECT_EQ(buses->currentText(), QStringLiteral("3호차 대형버스 45석"));
+  EXPECT_EQ(opened_texts(buses), (QStringList{"미배차", "1호차 미니버스 15석 (좌석 부족)",
                                               "2호차 중형버스 29석", "3호차 대형버스 45석"}));
   EXPECT_FALSE(buses->item_enabled(1));
   EXPECT_TRUE(buses->item_enabled(2));
@@ -259,6 +268,8 @@ TEST(ContractsPage, TheBusListOffersOnlyBusesThatSeatEveryone) {
 
   s.pick(live<OptionList>(cards(s.list()).front()).front(), 2);
   EXPECT_EQ(s.game->contracts.front().bus_id, mid);
+  const QString client = qs(s.game->contracts.front().client.name);
+  EXPECT_EQ(s.w->toast_label->text(), QStringLiteral("2호차에 배차 · ") + client);
   s.frame();
   buses = live<OptionList>(cards(s.list()).front()).front();
   EXPECT_EQ(buses->current_id(), mid);
@@ -266,6 +277,7 @@ TEST(ContractsPage, TheBusListOffersOnlyBusesThatSeatEveryone) {
 
   s.pick(buses, 0);
   EXPECT_EQ(s.game->contracts.front().bus_id, -1);
+  EXPECT_EQ(s.w->toast_label->text(), QStringLiteral("미배차로 돌렸어요 · ") + client);
   s.frame();
   EXPECT_EQ(live<OptionList>(cards(s.list()).front()).front()->current_id(), -1);
   EXPECT_NE(label(s.page(), QStringLiteral("※ 배차가 필요해요!")), nullptr);
@@ -315,6 +327,9 @@ TEST(ContractsPage, CancellingBeforeAndAfterTheFirstRun) {
   EXPECT_TRUE(s.game->contracts.empty());
   EXPECT_EQ(s.game->money, before - 200000);
   EXPECT_DOUBLE_EQ(s.game->reputation, rep - 3);
+  // The client's notice is the game's; the page tells what it cost.
+  EXPECT_EQ(s.w->toast_label->text(), QStringLiteral("\u2212200,000원 · 계약 해지 · ") + qs(client) +
+                                          QStringLiteral(" · 평판 \u22123"));
 }
 
 TEST(ContractsPage, TheCancelDialogOfAStartedContract) {
@@ -493,8 +508,10 @@ TEST(ContractsPage, DecliningAndAPreviewOfAnOfferThatIsGone) {
   PageScreen s([](Company& c) { c.g.offers.push_back(c.offer(commute())); });
   s.open("contracts");
   const int oid = s.game->offers.front().id;
+  const QString client = qs(s.game->offers.front().client.name);
   s.click(button(s.page(), QStringLiteral("거절")));
   EXPECT_TRUE(s.game->offers.empty());
+  EXPECT_EQ(s.w->toast_label->text(), QStringLiteral("제안 거절 · ") + client);
   s.frame();
   EXPECT_EQ(cards(s.list()).size(), 0);
   s.w->page_as<nw::ui::ContractsPage>(QStringLiteral("contracts"))->_show_offer_schedule(oid);
@@ -544,9 +561,9 @@ TEST(ContractsPage, OnItsOwnAnAcceptedOfferBecomesAContractCard) {
   c.g.offers.push_back(c.offer(commute(480), "academy", 12));
   LonePage lone;
   lone.show(std::make_unique<ui::ContractsPage>(c.g, lone.make));
-  QVBoxLayout* list = lone.page->list();
-  EXPECT_EQ(outline(list),
-            (QStringList{"새 계약 제안", "[card]", "[card]", "진행 중인 계약", "아직 없어요."}));
+  const ui::VirtualColumn* list = lone.page->list();
+  EXPECT_EQ(outline(list), (QStringList{"[row]", "새 계약 제안", "[card]", "[card]",
+                                        "진행 중인 계약", "아직 없어요."}));
   // Only what the list holds is on screen: the note for no offers waits hidden.
   EXPECT_EQ(
       label(lone.page.get(), QStringLiteral("지금은 제안이 없어요. 내일 새 제안이 들어와요.")),
@@ -557,7 +574,8 @@ TEST(ContractsPage, OnItsOwnAnAcceptedOfferBecomesAContractCard) {
   lone.click(button(second, QStringLiteral("계약하기")));
   ASSERT_EQ(c.g.contracts.size(), 1u);
   lone.rebuild();
-  EXPECT_EQ(outline(list), (QStringList{"새 계약 제안", "[card]", "진행 중인 계약", "[card]"}));
+  EXPECT_EQ(outline(list),
+            (QStringList{"[row]", "새 계약 제안", "[card]", "진행 중인 계약", "[card]"}));
   EXPECT_EQ(cards(list).front(), first);
   EXPECT_FALSE(second);  // the offer's card went; the contract has a card of its own
   Panel* contract = cards(list)[1];
@@ -568,10 +586,282 @@ TEST(ContractsPage, OnItsOwnAnAcceptedOfferBecomesAContractCard) {
   lone.click(button(first, QStringLiteral("거절")));
   lone.rebuild();
   EXPECT_EQ(outline(list),
-            (QStringList{"새 계약 제안", "지금은 제안이 없어요. 내일 새 제안이 들어와요.",
+            (QStringList{"[row]", "새 계약 제안", "지금은 제안이 없어요. 내일 새 제안이 들어와요.",
                          "진행 중인 계약", "[card]"}));
   EXPECT_NE(
       label(lone.page.get(), QStringLiteral("지금은 제안이 없어요. 내일 새 제안이 들어와요.")),
       nullptr);
   EXPECT_EQ(cards(list).front(), contract);
+}
+
+namespace {
+
+// The chips' texts, left to right.
+QStringList chip_texts(PageScreen& s) {
+  QStringList out;
+  for (Button* b : live<Button>(s.list()->row_widget(0))) out.push_back(b->text());
+  return out;
+}
+
+Button* chip(PageScreen& s, const QString& starting) {
+  for (Button* b : live<Button>(s.list()->row_widget(0)))
+    if (b->text().startsWith(starting)) return b;
+  return nullptr;
+}
+
+// The first line of every card shown, top to bottom.
+QStringList first_lines(PageScreen& s) {
+  QStringList out;
+  for (Panel* p : cards(s.list())) out.push_back(texts(p).value(0));
+  return out;
+}
+
+}  // namespace
+
+TEST(ContractsPage, TheChipsShowWhatNeedsThePlayerMostPressingFirst) {
+  std::vector<std::string> names;
+  PageScreen s([&names](Company& c) {
+    const int a = c.bus_with_driver("mid").id;
+    const int b = c.bus_with_driver("mid").id;
+    names.push_back(c.contract(commute(), a).client.name);  // nothing to see
+    names.push_back(c.contract({{"station", "hall", 720}}, a).client.name);
+    c.g.contracts.back().strikes = 1;
+    names.push_back(c.contract(commute(), -1).client.name);  // no bus
+    names.push_back(c.contract(commute(), b).client.name);
+    c.g.contracts.back().end = 1;  // its last day
+    c.g.offers.push_back(c.offer(commute()));
+    c.g.offers.back().expires = 1;  // due today
+    c.g.offers.push_back(c.offer(commute()));
+  }, QSize(540, 1600));
+  s.open("contracts");
+  EXPECT_EQ(chip_texts(s),
+            (QStringList{"전체 6", "확인 필요 4", "운행 중 4", "제안 2"}));
+  const QStringList everything = outline(s.list());
+  EXPECT_EQ(everything, (QStringList{"[row]", "새 계약 제안", "[card]", "[card]", "진행 중인 계약",
+                                     "[card]", "[card]", "[card]", "[card]"}));
+
+  // What needs the player: the contract without a bus, the one with a
+  // strike, the one on its last day, then the offer due; each says why.
+  s.click(chip(s, QStringLiteral("확인 필요")));
+  EXPECT_EQ(outline(s.list()), (QStringList{"[row]", "진행 중인 계약", "[card]", "[card]", "[card]",
+                                           "새 계약 제안", "[card]"}));
+  EXPECT_EQ(first_lines(s), (QStringList{"확인 필요 · 배차된 버스가 없어요",
+                                         "확인 필요 · 경고 1/3, 세 번이면 계약이 끝나요",
+                                         "확인 필요 · 오늘이 마지막 운행일이에요",
+                                         "확인 필요 · 오늘까지 답해야 하는 제안이에요"}));
+  EXPECT_EQ(label(cards(s.list())[0], qs(names[2]))->text(), qs(names[2]));
+  EXPECT_EQ(first_lines(s).front(), QStringLiteral("확인 필요 · 배차된 버스가 없어요"));
+  EXPECT_TRUE(chip(s, QStringLiteral("확인 필요"))->look(Button::normal).fill == ui::C_ACCENT);
+
+  s.click(chip(s, QStringLiteral("운행 중")));
+  EXPECT_EQ(outline(s.list()), (QStringList{"[row]", "진행 중인 계약", "[card]", "[card]", "[card]",
+                                           "[card]"}));
+  s.click(chip(s, QStringLiteral("제안")));
+  EXPECT_EQ(outline(s.list()), (QStringList{"[row]", "새 계약 제안", "[card]", "[card]"}));
+
+  // A filter changes what is shown, never what a button does: the offer due
+  // is declined from it as from anywhere, and the counts follow.
+  s.click(chip(s, QStringLiteral("확인 필요")));
+  s.click(button(cards(s.list()).back(), QStringLiteral("거절")));
+  EXPECT_EQ(s.game->offers.size(), 1u);
+  s.frame();
+  EXPECT_EQ(chip_texts(s), (QStringList{"전체 5", "확인 필요 3", "운행 중 4", "제안 1"}));
+  EXPECT_EQ(outline(s.list()),
+            (QStringList{"[row]", "진행 중인 계약", "[card]", "[card]", "[card]"}));
+
+  s.click(chip(s, QStringLiteral("전체")));
+  EXPECT_EQ(outline(s.list()), (QStringList{"[row]", "새 계약 제안", "[card]", "진행 중인 계약",
+                                           "[card]", "[card]", "[card]", "[card]"}));
+  // In the game's own order nothing is moved, but what needs the player
+  // still says so at its top.
+  EXPECT_EQ(first_lines(s).value(2), QStringLiteral("확인 필요 · 경고 1/3, 세 번이면 계약이 끝나요"));
+  // "Nothing needs the player" is said as such.
+  s.game->contracts.resize(1);
+  s.click(chip(s, QStringLiteral("확인 필요")));
+  EXPECT_EQ(outline(s.list()), (QStringList{"[row]", "지금 확인할 일은 없어요."}));
+}
+
+TEST(ContractsPage, TheBusListSaysWhichBusIsFreeWhichWouldClashAndWithWhat) {
+  std::string busy;
+  PageScreen s([&busy](Company& c) {
+    const int first = c.bus_with_driver("mid").id;
+    busy = c.contract({{"apt1", "co2", 450}}, first).client.name;
+    c.bus_with_driver("mid");
+    c.bus_with_driver("mini");
+    c.bus("mid");
+    // The school run at 07:50 cannot follow the 07:30 commute on one bus.
+    c.contract({{"apt3", "school1", 470}}, -1, "school", 20);
+  });
+  s.open("contracts");
+  OptionList* buses = live<OptionList>(cards(s.list()).back()).front();
+  QStringList notes;
+  EXPECT_EQ(opened_texts(buses, &notes),
+            (QStringList{"미배차", "1호차 중형버스 29석", "2호차 중형버스 29석",
+                         "3호차 미니버스 15석 (좌석 부족)", "4호차 중형버스 29석"}));
+  EXPECT_EQ(notes, (QStringList{QString(),
+                                QStringLiteral("겹침 · ") + qs(busy) +
+                                    QStringLiteral(" 출퇴근 (1일 07:30→07:50)"),
+                                QStringLiteral("시간 비어 있음"), QString(),
+                                QStringLiteral("기사 없음")}));
+  EXPECT_FALSE(buses->item_enabled(3));
+
+  // Picked anyway, the manager warns as the game does, and both contracts
+  // now say why they need the player.
+  s.pick(buses, 1);
+  ASSERT_EQ(s.said.size(), 1u);
+  EXPECT_TRUE(QString::fromStdString(s.said[0][0].text).startsWith(QStringLiteral("1호차 일정이 겹쳐요!")));
+  s.finish_talk();
+  s.frame();
+  for (Panel* p : cards(s.list()))
+    EXPECT_EQ(texts(p).value(0), QStringLiteral("확인 필요 · 1호차 일정이 겹쳐요 (1일 07:30→07:50)"));
+}
+
+TEST(ContractsPage, AnOfferNoBusCanSeatAsksFirst) {
+  PageScreen s([](Company& c) {
+    c.bus_with_driver("mid");
+    c.g.offers.push_back(c.offer(commute(), "commute", 30));
+  });
+  s.open("contracts");
+  const QString client = qs(s.game->offers.front().client.name);
+  s.click(button(s.page(), QStringLiteral("계약하기")));
+  OverlayDialog* d = s.dialog();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->title_label()->text(), QStringLiteral("계약 확인"));
+  EXPECT_EQ(d->message_label()->text(),
+            client + QStringLiteral("\n30명이 타야 하는데 지금 버스는 최대 29석이에요.\n\n계약하면 "
+                                    "배차 없이 시작해요. 더 큰 버스를 사서 배차하기 전까지는 "
+                                    "운행을 놓쳐 벌금과 경고를 받아요."));
+  EXPECT_EQ(d->ok_button()->text(), QStringLiteral("계약하기"));
+  s.click(d->cancel_button());
+  EXPECT_EQ(s.dialog(), nullptr);
+  EXPECT_EQ(s.game->offers.size(), 1u);
+  EXPECT_TRUE(s.game->contracts.empty());
+  EXPECT_TRUE(s.said.empty());
+
+  s.click(button(s.page(), QStringLiteral("계약하기")));
+  s.click(s.dialog()->ok_button());
+  ASSERT_EQ(s.game->contracts.size(), 1u);
+  EXPECT_EQ(s.game->contracts.front().bus_id, -1);
+  ASSERT_EQ(s.said.size(), 1u);  // the client and the manager speak first
+  s.finish_talk();
+  EXPECT_EQ(s.w->toast_label->text(), QStringLiteral("계약 체결 · ") + client);
+}
+
+TEST(ContractsPage, ALongListShowsCompactRowsThatOpenToTheirCards) {
+  PageScreen s([](Company& c) {
+    for (int i = 0; i < 24; ++i) c.contract(commute(), i == 0 ? -1 : c.bus_with_driver("large").id);
+  });
+  s.open("contracts");
+  // Every contract a row of one card's height: type, client, state, pay, bus.
+  Panel* first = cards(s.list()).value(0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(button(first, QStringLiteral("계약 해지")), nullptr);
+  EXPECT_NE(label(first, QStringLiteral("미배차")), nullptr);
+  EXPECT_NE(label(first, QStringLiteral("1회 100,000원")), nullptr);
+  EXPECT_EQ(live<OptionList>(first).front()->currentText(), QStringLiteral("미배차"));
+  Panel* second = cards(s.list()).value(1);
+  EXPECT_NE(label(second, QStringLiteral("운행 중")), nullptr);
+  EXPECT_LT(second->height(), s.w->theme.ipx(150));
+
+  // A tap on the row opens its card, with its why and its buttons; a tap on
+  // the card closes it again.
+  s.click(label(second, qs(s.game->contracts[1].client.name)));
+  Panel* opened = cards(s.list()).value(1);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_NE(button(opened, QStringLiteral("계약 해지")), nullptr);
+  EXPECT_NE(label_starting(opened, QStringLiteral("평일 · 1일차~14일차")), nullptr);
+  EXPECT_EQ(button(cards(s.list()).value(2), QStringLiteral("계약 해지")), nullptr);
+  const auto [kept, fresh] = s.kept_and_fresh();
+  EXPECT_NE(kept, fresh);  // a page made from nothing has every row closed
+
+  s.click(label_starting(opened, QStringLiteral("평일 · 1일차~14일차")));
+  EXPECT_EQ(button(cards(s.list()).value(1), QStringLiteral("계약 해지")), nullptr);
+  const auto [closed, made] = s.kept_and_fresh();
+  EXPECT_EQ(closed, made);
+}
+
+TEST(ContractsPage, TheRecordInSightStaysInItsPlaceAcrossRebuilds) {
+  PageScreen s([](Company& c) {
+    const int bus = c.bus_with_driver("large").id;
+    for (int i = 0; i < 25; ++i) c.g.offers.push_back(c.offer({{"apt1", "co1", 480 + i}}));
+    for (int i = 0; i < 300; ++i) c.contract({{"apt2", "co2", 300 + i}}, bus);
+  });
+  s.open("contracts");
+  // Far down the list: only the rows around it have widgets.
+  const int row = 2 + 25 + 1 + 200;
+  s.reveal(row);
+  QWidget* in_sight = s.list()->row_widget(row);
+  ASSERT_NE(in_sight, nullptr);
+  EXPECT_LE(s.list()->made_rows().size(), 40u);
+  const QWidget* view = s.w->list_page(CONTRACTS)->scroll()->viewport();
+  const int y = in_sight->mapTo(view, QPoint()).y();
+
+  // An offer above it goes: the contract keeps its widget and its place.
+  s.game->decline_offer(s.game->offers.front().id);
+  s.frame();
+  EXPECT_EQ(s.list()->row_widget(row - 1), in_sight);
+  EXPECT_EQ(in_sight->mapTo(view, QPoint()).y(), y);
+}
+
+TEST(ContractsPage, AWideWindowLaysTwoColumnsAcrossItsWidth) {
+  for (const QSize size : {QSize(851, 393), QSize(393, 851)}) {
+    PageScreen s(
+        [](Company& c) {
+          const int bus = c.bus_with_driver("large").id;
+          for (int i = 0; i < 24; ++i) c.contract({{"apt1", "co1", 300 + 10 * i}}, bus);
+        },
+        size);
+    s.open("contracts");
+    const bool wide = size.width() > size.height();
+    const int first = 4;  // after the chips, the offers' header and note, and this header
+    QWidget* a = s.list()->row_widget(first);
+    QWidget* b = s.list()->row_widget(first + 1);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->y() == b->y(), wide) << size.width();
+    EXPECT_EQ(s.list()->columns(), wide ? 2 : 1);
+    // Across the page, with sides of its own rather than the screen's margins.
+    const int sides = s.w->width() - s.list()->width();
+    EXPECT_LE(sides, 2 * s.w->theme.ipx(14) + 1) << size.width();
+  }
+}
+
+TEST(ContractsPage, ThePreviewOfABigFleetShowsTheChosenBusFirstAndFoldsTheRest) {
+  PageScreen s([](Company& c) {
+    c.bus_with_driver("mini");  // too small for 20
+    c.bus("mid");               // no driver
+    for (int i = 0; i < 4; ++i) c.bus_with_driver("mid");
+    c.g.offers.push_back(c.offer({{"apt2", "co2", 480}}));
+  });
+  s.open("contracts");
+  s.click(button(s.page(), QStringLiteral("버스 일정 보기")));
+  OverlayDialog* d = s.dialog();
+  ASSERT_NE(d, nullptr);
+  auto* rows = d->findChild<ui::VirtualColumn*>();
+  ASSERT_NE(rows, nullptr);
+  // The first bus that can take it, with its days; then every other bus on
+  // a line of its own with what it would make of the offer.
+  auto lines = [&] {
+    QStringList out;
+    for (QWidget* w : shown_rows(rows)) {
+      auto* l = qobject_cast<Label*>(w);
+      out.push_back(l ? l->text() : texts(w).join(QLatin1Char('|')));
+    }
+    return out;
+  };
+  const QStringList first = lines();
+  ASSERT_EQ(first.size(), 3 + 1 + 1 + 5);
+  EXPECT_TRUE(first[3].startsWith(QStringLiteral("3호차 · 중형버스|배차 가능|1일(월)  기존 없음")));
+  EXPECT_EQ(first[4], QStringLiteral("다른 버스 5대 · 누르면 그 버스의 일정이 보여요"));
+  EXPECT_EQ(first.mid(5), (QStringList{"1호차 · 미니버스|좌석 부족 (15석)", "2호차 · 중형버스|기사 없음",
+                                       "4호차 · 중형버스|배차 가능", "5호차 · 중형버스|배차 가능",
+                                       "6호차 · 중형버스|배차 가능"}));
+
+  // A tap on a folded bus shows its card in the chosen one's place.
+  s.click(label(d, QStringLiteral("1호차 · 미니버스")));
+  const QStringList second = lines();
+  EXPECT_TRUE(second[3].startsWith(QStringLiteral("1호차 · 미니버스|좌석 부족 (15석)|1일(월)")));
+  EXPECT_EQ(second[5], QStringLiteral("2호차 · 중형버스|기사 없음"));
+  EXPECT_EQ(second[6], QStringLiteral("3호차 · 중형버스|배차 가능"));
+  EXPECT_EQ(s.game->contracts.size(), 0u);  // the preview changes nothing
 }

@@ -71,22 +71,53 @@ TEST(FleetPage, TheConditionBarAndTheServiceButton) {
             QColor(0xec, 0xef, 0xf1));
 }
 
-TEST(FleetPage, ServiceAndSaleCallTheirOperations) {
-  PageScreen s([](Company& c) {
-    c.bus_with_driver("mid").condition = 80;
-    c.bus("mini");
-  });
+TEST(FleetPage, TheServiceIsToldWithItsCost) {
+  PageScreen s([](Company& c) { c.bus_with_driver("mid").condition = 80; });
   s.open("fleet");
   const int64_t money = s.game->money;
   s.click(button(bus_card(s, 0), QStringLiteral("정비 300,000원")));
   EXPECT_EQ(s.game->money, money - 300000);
   EXPECT_DOUBLE_EQ(s.game->buses.front().condition, 100.0);
+  EXPECT_EQ(s.w->toast_label->text(), QStringLiteral("\u2212300,000원 · 1호차 정비"));
   s.frame();
   EXPECT_FALSE(button(bus_card(s, 0), QStringLiteral("정비 0원"))->isEnabled());
+}
 
-  // The sale needs no confirmation.
+// The sale asks first, with the price and what it leaves behind; "취소"
+// changes nothing, and the sale is told with the money it brought.
+TEST(FleetPage, TheSaleAsksFirst) {
+  std::string driver;
+  PageScreen s([&driver](Company& c) {
+    c.bus_with_driver("mid");
+    Bus& sold = c.bus_with_driver("large");
+    sold.condition = 50;
+    driver = c.g.driver_of(sold)->name;
+    c.contract({{"apt1", "co1", 450}}, sold.id);
+    c.contract({{"co1", "apt1", 1080}}, sold.id);
+  });
+  s.open("fleet");
+  const int64_t money = s.game->money;
   s.click(button(bus_card(s, 1), QStringLiteral("매각")));
+  OverlayDialog* d = s.dialog();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->title_label()->text(), QStringLiteral("버스 매각"));
+  EXPECT_EQ(d->message_label()->text(),
+            QStringLiteral("2호차 대형버스\n이 버스를 팔까요?\n\n매각가 6,000,000원 (차량 상태 "
+                           "50%)\n배차된 계약 2건은 미배차가 돼요.\n") +
+                qs(driver) + QStringLiteral(" 기사님은 배정 없이 남아요."));
+  EXPECT_EQ(d->ok_button()->text(), QStringLiteral("매각"));
+  EXPECT_EQ(d->ok_button()->look(Button::normal).fill, QColor(0xe5, 0x39, 0x35));
+
+  s.click(d->cancel_button());
+  EXPECT_EQ(s.dialog(), nullptr);
+  EXPECT_EQ(s.game->buses.size(), 2u);
+  EXPECT_EQ(s.game->money, money);
+
+  s.click(button(bus_card(s, 1), QStringLiteral("매각")));
+  s.click(s.dialog()->ok_button());
   ASSERT_EQ(s.game->buses.size(), 1u);
+  EXPECT_EQ(s.game->money, money + 6'000'000);
+  EXPECT_EQ(s.w->toast_label->text(), QStringLiteral("+6,000,000원 · 2호차 매각"));
   s.frame();
   EXPECT_EQ(outline(s.list()).mid(0, 4),
             (QStringList{"보유 차량", "어제 전체 수입 0원", "[card]", "중고 버스 구매"}));
@@ -185,25 +216,31 @@ TEST(FleetPage, TheDriverListNotesAnotherBusAndMovesTheDriver) {
   s.open("fleet");
   OptionList* first = live<OptionList>(bus_card(s, 0)).front();
   OptionList* second = live<OptionList>(bus_card(s, 1)).front();
-  EXPECT_EQ(option_texts(first),
+  // Closed, a list shows its choice.
+  EXPECT_EQ(first->currentText(), QStringLiteral("없음"));
+  EXPECT_EQ(second->currentText(), qs(name) + QStringLiteral(" ★★★☆☆"));
+  EXPECT_EQ(opened_texts(first),
             (QStringList{QStringLiteral("없음"), qs(name) + QStringLiteral(" ★★★☆☆ (2호차)")}));
   EXPECT_EQ(first->current_id(), -1);
-  EXPECT_EQ(option_texts(second),
+  EXPECT_EQ(opened_texts(second),
             (QStringList{QStringLiteral("없음"), qs(name) + QStringLiteral(" ★★★☆☆")}));
   EXPECT_EQ(second->current_id(), driver);
 
-  // Picked on the first bus, the idle driver moves over.
+  // Picked on the first bus, the idle driver moves over, and the page says so.
   s.pick(first, 1);
   EXPECT_EQ(s.game->buses[0].driver_id, driver);
   EXPECT_EQ(s.game->buses[1].driver_id, -1);
+  EXPECT_EQ(s.w->toast_label->text(), QStringLiteral("1호차에 ") + qs(name) +
+                                          QStringLiteral(" 기사님 배정"));
   s.frame();
   EXPECT_EQ(live<OptionList>(bus_card(s, 0)).front()->current_id(), driver);
-  EXPECT_EQ(option_texts(live<OptionList>(bus_card(s, 1)).front()).value(1),
+  EXPECT_EQ(opened_texts(live<OptionList>(bus_card(s, 1)).front()).value(1),
             qs(name) + QStringLiteral(" ★★★☆☆ (1호차)"));
 
   // "없음" takes the driver off.
   s.pick(live<OptionList>(bus_card(s, 0)).front(), 0);
   EXPECT_EQ(s.game->buses[0].driver_id, -1);
+  EXPECT_EQ(s.w->toast_label->text(), QStringLiteral("1호차 기사 배정을 풀었어요"));
 }
 
 TEST(FleetPage, APurchaseNeedsThePrice) {
@@ -226,6 +263,10 @@ TEST(FleetPage, APurchaseNeedsThePrice) {
   ASSERT_EQ(s.game->buses.size(), 1u);
   EXPECT_EQ(s.game->buses.front().model, "mid");
   EXPECT_EQ(s.game->money, 0);
+  // At once, with the manager's word first and the price told after it.
+  ASSERT_EQ(s.said.size(), 1u);
+  s.finish_talk();
+  EXPECT_EQ(s.w->toast_label->text(), QStringLiteral("\u221214,000,000원 · 중형버스 구매"));
   s.frame();
   EXPECT_EQ(outline(s.list()).mid(0, 4),
             (QStringList{"보유 차량", "어제 전체 수입 0원", "[card]", "중고 버스 구매"}));
@@ -270,7 +311,7 @@ TEST(FleetPage, OnItsOwnEachBusKeepsItsCardInTheFleetsOrder) {
   const int second = c.bus("mini").id;
   LonePage lone;
   lone.show(std::make_unique<ui::FleetPage>(c.g, lone.make));
-  QVBoxLayout* list = lone.page->list();
+  const ui::VirtualColumn* list = lone.page->list();
   EXPECT_EQ(outline(list), (QStringList{"보유 차량", "어제 전체 수입 0원", "[card]", "[card]",
                                         "중고 버스 구매", "[card]", "[card]", "[card]"}));
   const QPointer<Panel> a = cards(list)[0];
@@ -294,6 +335,8 @@ TEST(FleetPage, OnItsOwnEachBusKeepsItsCardInTheFleetsOrder) {
 
   // A sold bus loses its card; the card tapped acts on its own bus.
   lone.click(button(a, QStringLiteral("매각")));
+  ASSERT_NE(OverlayDialog::top(lone.page.get()), nullptr);
+  lone.click(OverlayDialog::top(lone.page.get())->ok_button());
   ASSERT_EQ(c.g.buses.size(), 2u);
   EXPECT_EQ(c.g.bus_by_id(first), nullptr);
   ASSERT_NE(c.g.bus_by_id(second), nullptr);
@@ -304,7 +347,59 @@ TEST(FleetPage, OnItsOwnEachBusKeepsItsCardInTheFleetsOrder) {
             (QStringList{"보유 차량", "어제 전체 수입 0원", "[card]", "[card]", "중고 버스 구매"}));
 
   // What the kept cards show is what a page built from nothing shows.
-  ui::FleetPage fresh(c.g, lone.make);
-  fresh.rebuild();
-  EXPECT_EQ(describe(list), describe(fresh.list()));
+  LonePage fresh;
+  fresh.show(std::make_unique<ui::FleetPage>(c.g, fresh.make));
+  EXPECT_EQ(describe(list), describe(fresh.page->list()));
+}
+
+TEST(FleetPage, ALargeFleetShowsCompactRowsThatOpenToTheirCards) {
+  PageScreen s([](Company& c) {
+    for (int i = 0; i < 21; ++i) c.bus_with_driver(i == 1 ? "large" : "mid");
+    c.g.buses[0].driver_id = -1;
+    c.g.buses[1].condition = 30;
+  });
+  // States a saved company could not hold without their jobs, shown as they are.
+  s.game->buses[2].state = BusState::broken;
+  s.game->buses[3].state = BusState::move;
+  s.open("fleet");
+  // Its number and model, a chip of what keeps it from work or where it is,
+  // its condition, and its driver to choose.
+  struct Case {
+    const char* title;
+    const char* state;
+    const char* condition;
+    QColor condition_color;
+  };
+  const Case cases[] = {
+      {"1호차  중형버스", "기사 없음", "차량 상태 100%", QColor(0x45, 0x5a, 0x64)},
+      {"2호차  대형버스", "대기", "차량 상태 30%", QColor(0xc6, 0x28, 0x28)},
+      {"3호차  중형버스", "고장", "차량 상태 100%", QColor(0x45, 0x5a, 0x64)},
+      {"4호차  중형버스", "운행 중", "차량 상태 100%", QColor(0x45, 0x5a, 0x64)},
+  };
+  for (int i = 0; i < 4; ++i) {
+    const Case& c = cases[i];
+    Panel* row = bus_card(s, i);
+    ASSERT_NE(row, nullptr) << i;
+    EXPECT_NE(label(row, QString::fromUtf8(c.title)), nullptr) << i;
+    EXPECT_NE(label(row, QString::fromUtf8(c.state)), nullptr) << i;
+    ASSERT_NE(label(row, QString::fromUtf8(c.condition)), nullptr) << i;
+    EXPECT_EQ(label(row, QString::fromUtf8(c.condition))->color(), c.condition_color) << i;
+    EXPECT_EQ(button(row, QStringLiteral("매각")), nullptr) << i;
+  }
+  // The driver is chosen from the row itself.
+  OptionList* first = live<OptionList>(bus_card(s, 0)).front();
+  EXPECT_EQ(first->currentText(), QStringLiteral("없음"));
+  const int spare = s.game->buses[4].driver_id;
+  s.game->buses[4].driver_id = -1;
+  s.pick(first, 5);
+  EXPECT_EQ(s.game->buses[0].driver_id, spare);
+
+  // A tap opens the card, with the sale and the service; a tap closes it.
+  s.click(label(bus_card(s, 1), QStringLiteral("2호차  대형버스")));
+  EXPECT_NE(button(bus_card(s, 1), QStringLiteral("매각")), nullptr);
+  EXPECT_NE(button(bus_card(s, 1), QStringLiteral("정비 1,050,000원")), nullptr);
+  s.click(label(bus_card(s, 1), QStringLiteral("차량 상태 30%")));
+  EXPECT_EQ(button(bus_card(s, 1), QStringLiteral("매각")), nullptr);
+  const auto [kept, fresh] = s.kept_and_fresh();
+  EXPECT_EQ(kept, fresh);
 }

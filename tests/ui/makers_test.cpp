@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -99,9 +100,11 @@ TEST(Makers, ACardShowsAFingerOnItAndPassesThePressOn) {
   EXPECT_TRUE(card.panel->shows_pressed());
   EXPECT_LT(qGray(page.grab().toImage().pixel(on_card)), qGray(white));
   EXPECT_EQ(page.presses, 1);  // the page beneath still has it, to scroll
+  QSignalSpy tapped(card.panel, &CardPanel::tapped);
   QTest::mouseRelease(window, Qt::LeftButton, {}, on_card);
   EXPECT_FALSE(card.panel->shows_pressed());
   EXPECT_EQ(page.grab().toImage().pixel(on_card), white);
+  EXPECT_EQ(tapped.count(), 1);  // lifted where it rested: a tap on the card
 
   // A finger that moves on scrolls: the card is no longer pressed.
   QTest::mousePress(window, Qt::LeftButton, {}, on_card);
@@ -113,4 +116,5 @@ TEST(Makers, ACardShowsAFingerOnItAndPassesThePressOn) {
   EXPECT_FALSE(card.panel->shows_pressed());
   EXPECT_TRUE(inside->isDown());
   QTest::mouseRelease(window, Qt::LeftButton, {}, inside->mapTo(&page, inside->rect().center()));
+  EXPECT_EQ(tapped.count(), 1);  // neither the scroll nor the button tapped it
 }

@@ -24,6 +24,7 @@
 #include "basic/panel.h"
 #include "basic/progress_bar.h"
 #include "basic/theme.h"
+#include "basic/virtual_column.h"
 #include "company.h"
 #include "dialogue/dialogue_box.h"
 #include "pages/contracts_page.h"
@@ -33,6 +34,7 @@
 #include "portrait/portrait.h"
 #include "shell/main_screen.h"
 #include "shell/status_bar.h"
+#include "shell/toast.h"
 
 // Readable failures: GoogleTest prints a QString as its text.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -92,13 +94,38 @@ inline QStringList option_texts(const OptionList* o) {
   return out;
 }
 
-// What a list holds, top to bottom: a label's text, "[card]" for a card and
-// "[row]" for anything else.
-inline QStringList outline(QLayout* list) {
+// The items of a drop-down list as it opens (a long list is filled only
+// then); `notes` gets each item's note.
+inline QStringList opened_texts(OptionList* o, QStringList* notes = nullptr) {
+  o->showPopup();
+  QApplication::processEvents();
+  const QStringList out = option_texts(o);
+  if (notes) {
+    notes->clear();
+    for (int i = 0; i < o->count(); ++i) notes->push_back(o->item_note(i));
+  }
+  o->hidePopup();
+  QApplication::processEvents();
+  return out;
+}
+
+// The widget of every row of a page's list that has one now, top to bottom.
+inline QList<QWidget*> shown_rows(const ui::VirtualColumn* list) {
+  QList<QWidget*> out;
+  for (int i : list->made_rows()) out.push_back(list->row_widget(i));
+  return out;
+}
+
+// What a list holds, top to bottom: a label's text, "[card]" for a card,
+// "[row]" for anything else, and "[away]" for a row too far from the view to
+// have a widget.
+inline QStringList outline(const ui::VirtualColumn* list) {
   QStringList out;
   for (int i = 0; i < list->count(); ++i) {
-    QWidget* w = list->itemAt(i)->widget();
-    if (auto* l = qobject_cast<Label*>(w))
+    QWidget* w = list->row_widget(i);
+    if (!w)
+      out.push_back(QStringLiteral("[away]"));
+    else if (auto* l = qobject_cast<Label*>(w))
       out.push_back(l->text());
     else if (qobject_cast<Panel*>(w))
       out.push_back(QStringLiteral("[card]"));
@@ -108,15 +135,19 @@ inline QStringList outline(QLayout* list) {
   return out;
 }
 
-// Everything a list shows, item by item and widget by widget: texts, colours,
+// Everything a list shows, row by row and widget by widget: texts, colours,
 // enabled states, choices, faces and bars. Two builds of the same game give
 // the same description.
-inline QStringList describe(QLayout* list) {
+inline QStringList describe(const ui::VirtualColumn* list) {
   QStringList out;
   for (int i = 0; i < list->count(); ++i) {
-    QWidget* item = list->itemAt(i)->widget();
-    if (!item) continue;
-    QString line;
+    QWidget* item = list->row_widget(i);
+    const ui::VirtualColumn::Row& r = list->rows()[static_cast<size_t>(i)];
+    QString line = QStringLiteral("%1/%2 ").arg(r.kind).arg(r.id);
+    if (!item) {
+      out.push_back(line + QStringLiteral("away"));
+      continue;
+    }
     if (auto* p = qobject_cast<Panel*>(item))
       line += QStringLiteral("card %1 ").arg(p->accent().name());
     QList<QWidget*> parts = item->findChildren<QWidget*>();
@@ -145,11 +176,18 @@ inline QStringList describe(QLayout* list) {
   return out;
 }
 
-inline QList<Panel*> cards(QLayout* list) {
+inline QList<Panel*> cards(const ui::VirtualColumn* list) {
   QList<Panel*> out;
-  for (int i = 0; i < list->count(); ++i)
-    if (auto* p = qobject_cast<Panel*>(list->itemAt(i)->widget())) out.push_back(p);
+  for (QWidget* w : shown_rows(list))
+    if (auto* p = qobject_cast<Panel*>(w)) out.push_back(p);
   return out;
+}
+
+// The first shown card with a label of this text.
+inline Panel* card_with(const ui::VirtualColumn* list, const QString& text) {
+  for (Panel* p : cards(list))
+    if (label(p, text)) return p;
+  return nullptr;
 }
 
 // One list page over a game, without the screen around it: a window of its
@@ -218,12 +256,12 @@ struct PageScreen {
 
   std::string path() const { return dir.filePath(QStringLiteral("save.json")).toStdString(); }
 
-  QVBoxLayout* box(const QString& page) const {
+  ui::VirtualColumn* box(const QString& page) const {
     if (page == QStringLiteral("contracts")) return w->page_as<nw::ui::ContractsPage>(QStringLiteral("contracts"))->contracts_box;
     if (page == QStringLiteral("fleet")) return w->page_as<nw::ui::FleetPage>(QStringLiteral("fleet"))->fleet_box;
     return w->page_as<nw::ui::StaffPage>(QStringLiteral("staff"))->staff_box;
   }
-  QVBoxLayout* list() const { return box(w->current); }
+  ui::VirtualColumn* list() const { return box(w->current); }
   QWidget* page() const { return w->pages[w->current]; }
 
   // Lets the layouts settle and the destroyed widgets go.
@@ -282,13 +320,21 @@ struct PageScreen {
     EXPECT_FALSE(w->dialog->is_showing());
     frame(0.5);
   }
-  // A page of the shown kind, made from nothing over the same game.
+  // A page of the shown kind, made from nothing over the same game, shown
+  // at the size of the screen's page.
   std::unique_ptr<ui::ListPage> fresh_page() const {
+    std::unique_ptr<ui::ListPage> made;
     if (w->current == QStringLiteral("contracts"))
-      return std::make_unique<ui::ContractsPage>(*game, w->make);
-    if (w->current == QStringLiteral("fleet"))
-      return std::make_unique<ui::FleetPage>(*game, w->make);
-    return std::make_unique<ui::StaffPage>(*game, w->make, [](const QString&) {});
+      made = std::make_unique<ui::ContractsPage>(*game, w->make);
+    else if (w->current == QStringLiteral("fleet"))
+      made = std::make_unique<ui::FleetPage>(*game, w->make);
+    else
+      made = std::make_unique<ui::StaffPage>(*game, w->make, [](const QString&) {});
+    made->resize(page()->size());
+    made->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(made.get()));
+    settle();
+    return made;
   }
   // The page as its widgets show it after a rebuild that kept them, and as a
   // page built from nothing shows the same game.
@@ -297,7 +343,13 @@ struct PageScreen {
     const QStringList kept = describe(list());
     const std::unique_ptr<ui::ListPage> fresh = fresh_page();
     fresh->rebuild();
+    settle();
     return {kept, describe(fresh->list())};
+  }
+  // Scrolls the shown page to row `index`.
+  void reveal(int index) {
+    w->list_page(w->current)->reveal(index);
+    settle();
   }
   OverlayDialog* dialog() const { return OverlayDialog::top(w.get()); }
 };

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/confirmations.h"
 #include "every_screen.h"
 #include "fit_check.h"
+#include "pages/contract_cards.h"
 
 namespace {
 
@@ -97,6 +99,71 @@ TEST_P(ScreenFit, EveryPageAndDialogFits) {
       c.company, c.size.window,
       {[](QWidget* root, const std::string& what) { expect_no_faults(fit_faults(root), what); },
        check_talk_page, check_opened_list});
+}
+
+// What the list pages add: each view the chips choose, a compact row opened
+// to its card, a bus list opened with what each bus would make of the
+// contract, every question before what cannot be undone, and what the pages
+// tell after an operation.
+TEST_P(ScreenFit, TheListPagesViewsAndQuestionsFit) {
+  using namespace nw::test::every_screen;
+  const Case& c = GetParam();
+  EveryScreen s(c.company, c.size.window);
+  nw::Game& g = *s.game;
+  const nw::test::Looks looks{
+      [](QWidget* root, const std::string& what) { expect_no_faults(fit_faults(root), what); },
+      nullptr, check_opened_list};
+  auto fits = [&](const std::string& what) {
+    s.settle();
+    expect_no_faults(fit_faults(s.w.get()), what);
+  };
+  read_talk(s, {}, "the opening talk");
+  s.w->status_bar->pick_speed(0);
+
+  s.show("contracts");
+  auto* contracts = s.w->page_as<nw::ui::ContractsPage>(QStringLiteral("contracts"));
+  if (g.contracts.empty()) g.accept_offer(g.offers.front().id);
+  read_talk(s, {}, "the accepted offer's talk");
+  using Filter = nw::ui::ContractsPage::Filter;
+  for (const Filter f : {Filter::needs_player, Filter::running, Filter::offered, Filter::everything}) {
+    contracts->set_filter(f);
+    fits("the contracts page's view " + std::to_string(f));
+  }
+  contracts->set_filter(Filter::running);
+  contracts->toggle(nw::ui::CONTRACT_ROW, g.contracts.front().id);
+  fits("a contract's row opened");
+  open_list(s, looks, first_list(contracts), "a contract's bus list, each bus noted");
+  nw::ui::OptionList* buses = first_list(contracts);
+  buses->pick(std::min(1, buses->count() - 1));
+  fits("the bus told");
+  s.w->step_frame(10.0);
+  contracts->set_filter(Filter::everything);
+  contracts->_show_offer_schedule(g.offers.front().id);
+  dialog(s, looks, "the schedule preview");
+  nw::ui::ask_accept_unseated(s.w.get(), g, g.offers.front().id, nullptr);
+  dialog(s, looks, "the question before an offer no bus can seat");
+
+  s.show("fleet");
+  auto* fleet = s.w->page_as<nw::ui::FleetPage>(QStringLiteral("fleet"));
+  fleet->toggle(g.buses.front().id);
+  fits("a bus's row opened");
+  nw::ui::ask_sell(s.w.get(), g, g.buses.front().id, nullptr);
+  dialog(s, looks, "the question before a sale");
+  fleet->buy("large");
+  read_talk(s, {}, "the manager on the new bus");
+  fits("a purchase told");
+  s.w->step_frame(10.0);
+
+  s.show("staff");
+  auto* staff = s.w->page_as<nw::ui::StaffPage>(QStringLiteral("staff"));
+  using Section = nw::ui::StaffPage::Section;
+  for (const Section sec : {Section::drivers, Section::hiring, Section::districts,
+                            Section::everything}) {
+    staff->set_section(sec);
+    fits("the staff page's section " + std::to_string(sec));
+  }
+  nw::ui::ask_fire(s.w.get(), g, g.drivers.front().id, nullptr);
+  dialog(s, looks, "the question before a dismissal");
 }
 
 std::vector<Case> all_cases() {

@@ -20,12 +20,6 @@ using namespace nw::test;
 
 namespace {
 
-Panel* card_with(QLayout* list, const QString& text) {
-  for (Panel* p : cards(list))
-    if (label(p, text)) return p;
-  return nullptr;
-}
-
 // Portrait has no meta-object of its own, so findChildren cannot tell it apart.
 ui::Portrait* face_in(QWidget* root) {
   QList<ui::Portrait*> faces;
@@ -43,11 +37,23 @@ TEST(StaffPage, ANewCompany) {
   PageScreen s(nullptr);
   s.finish_talk();
   s.open("staff");
+  // The sections, each under its header; the game's commands last, a new
+  // game on its own at the very end.
+  s.reveal(s.list()->count() - 1);
   EXPECT_EQ(
-      outline(s.list()),
+      outline(s.list()).mid(1),
       (QStringList{"[card]", "영업 지역 (1/6)", "[card]", "[card]", "[card]", "[card]", "[card]",
                    "[card]", "운전기사 (1명)", "[card]", "채용 후보 (매주 월요일 갱신)", "[card]",
-                   "[card]", "[card]", "게임", "[row]"}));
+                   "[card]", "[card]", "게임", "[card]", "[card]"}));
+  Panel* commands = cards(s.list()).value(cards(s.list()).size() - 2);
+  Panel* fresh_start = cards(s.list()).back();
+  EXPECT_NE(button(commands, QStringLiteral("게임 방법")), nullptr);
+  EXPECT_NE(button(commands, QStringLiteral("저장")), nullptr);
+  EXPECT_EQ(button(commands, QStringLiteral("새 게임")), nullptr);
+  ASSERT_NE(button(fresh_start, QStringLiteral("새 게임")), nullptr);
+  EXPECT_EQ(button(fresh_start, QStringLiteral("새 게임"))->look(Button::normal).fill,
+            QColor(0xe5, 0x39, 0x35));
+  s.reveal(0);
 
   Panel* manager = cards(s.list())[0];
   EXPECT_EQ(manager->accent(), QColor(0x28, 0x35, 0x93));
@@ -103,6 +109,8 @@ TEST(StaffPage, OpeningADistrictFromThePage) {
   EXPECT_EQ(s.dialog(), nullptr);
   EXPECT_EQ(s.game->unlocked, (std::vector<std::string>{"d1", "d2"}));
   EXPECT_EQ(s.game->money, money - 5'000'000);
+  s.finish_talk();  // the manager's word on the new office first
+  EXPECT_EQ(s.w->toast_label->text(), QStringLiteral("\u22125,000,000원 · 푸른신도시 영업소 개설"));
   s.frame();
   EXPECT_NE(label(s.page(), QStringLiteral("영업 지역 (2/6)")), nullptr);
   EXPECT_NE(label(s.page(), QStringLiteral("푸른신도시\n영업 중")), nullptr);
@@ -248,9 +256,25 @@ TEST(StaffPage, FiringAndHiring) {
   ASSERT_NE(face_in(card), nullptr);
   EXPECT_EQ(qobject_cast<Button*>(face_in(card)->parentWidget()), nullptr);  // not tappable
 
+  // Firing asks first, and "취소" keeps the driver.
+  const std::string leaving = s.game->drivers.front().name;
   s.click(button(s.page(), QStringLiteral("해고")));
+  OverlayDialog* d = s.dialog();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->title_label()->text(), QStringLiteral("기사 해고"));
+  EXPECT_EQ(d->message_label()->text(),
+            qs(leaving) + QStringLiteral(" 기사님을 해고할까요?\n\n") + qs(leaving) +
+                QStringLiteral(" 기사님이 회사를 떠나요. 해고에 드는 돈은 없지만, 다시 데려올 수는 "
+                               "없어요."));
+  EXPECT_EQ(d->ok_button()->look(Button::normal).fill, QColor(0xe5, 0x39, 0x35));
+  s.click(d->cancel_button());
+  EXPECT_EQ(s.dialog(), nullptr);
+  EXPECT_EQ(s.game->drivers.size(), 1u);
+  s.click(button(s.page(), QStringLiteral("해고")));
+  s.click(s.dialog()->ok_button());
   EXPECT_TRUE(s.game->drivers.empty());
-  s.finish_talk();  // the driver's goodbye
+  s.finish_talk();  // the driver's goodbye, then the page's word
+  EXPECT_EQ(s.w->toast_label->text(), qs(leaving) + QStringLiteral(" 기사님 해고"));
   const QStringList after = outline(s.list());
   const qsizetype at = after.indexOf(QStringLiteral("운전기사 (0명)"));
   ASSERT_GE(at, 0);
@@ -260,15 +284,21 @@ TEST(StaffPage, FiringAndHiring) {
     int64_t money;
     bool enabled;
   };
+  // The fee is on the button; hiring acts at once and is told with it.
+  const QString hire = QStringLiteral("채용 ") + qs(fmt_money(fee));
   for (const Case c : {Case{fee - 1, false}, Case{fee, true}}) {
     s.game->money = c.money;
     s.rebuild();
-    EXPECT_EQ(button(s.page(), QStringLiteral("채용"))->isEnabled(), c.enabled) << c.money;
+    EXPECT_EQ(button(s.page(), hire)->isEnabled(), c.enabled) << c.money;
   }
-  s.click(button(s.page(), QStringLiteral("채용")));
+  s.click(button(s.page(), hire));
   ASSERT_EQ(s.game->drivers.size(), 1u);
   EXPECT_EQ(s.game->drivers.front().id, candidate.id);
   EXPECT_EQ(s.game->money, 0);
+  s.finish_talk();
+  EXPECT_EQ(s.w->toast_label->text(), QStringLiteral("\u2212") + qs(fmt_money(fee)) +
+                                          QStringLiteral(" · ") + qs(candidate.name) +
+                                          QStringLiteral(" 기사님 채용"));
   s.frame();
   EXPECT_NE(label(s.page(), QStringLiteral("운전기사 (1명)")), nullptr);
 }
@@ -372,4 +402,54 @@ TEST(StaffPage, AKeptPageShowsWhatAFreshBuildShows) {
   const auto [kept, fresh] = s.kept_and_fresh();
   EXPECT_EQ(kept, fresh);
   EXPECT_NE(kept, before);
+}
+
+TEST(StaffPage, TheChipsShowOneSectionAndALargeStaffIsCompact) {
+  PageScreen s([](Company& c) {
+    for (int i = 0; i < 22; ++i) c.driver();
+    c.g.drivers[0].fatigue = 80;
+    c.bus("mid").driver_id = c.g.drivers[1].id;
+    c.g.candidates.push_back(c.g._make_driver(2));
+  });
+  s.open("staff");
+  QWidget* bar = s.list()->row_widget(0);
+  QStringList chips;
+  for (Button* b : live<Button>(bar)) chips.push_back(b->text());
+  EXPECT_EQ(chips, (QStringList{"전체", "운전기사 22", "채용 후보 1", "영업 지역 1/6"}));
+
+  s.click(button(bar, QStringLiteral("운전기사 22")));
+  const QStringList drivers = outline(s.list());
+  EXPECT_EQ(drivers.mid(0, 3), (QStringList{"[row]", "운전기사 (22명)", "[card]"}));
+  EXPECT_EQ(drivers.size(), 2 + 22);
+  // A row each: name and stars, a chip of the weariness or the bus, the fatigue, a talk.
+  struct Case {
+    int index;
+    const char* chip;
+  };
+  for (const Case c : {Case{0, "지침!"}, Case{1, "1호차"}, Case{2, "배정 없음"}}) {
+    Panel* row = cards(s.list())[c.index];
+    EXPECT_NE(label(row, qs(s.game->drivers[static_cast<size_t>(c.index)].name) +
+                             QStringLiteral("  ") +
+                             ui::Makers::stars(s.game->drivers[static_cast<size_t>(c.index)].skill)),
+              nullptr);
+    EXPECT_NE(label(row, QString::fromUtf8(c.chip)), nullptr) << c.index;
+    EXPECT_NE(button(row, QStringLiteral("대화")), nullptr);
+    EXPECT_EQ(button(row, QStringLiteral("해고")), nullptr);
+  }
+  s.click(button(cards(s.list())[2], QStringLiteral("대화")));
+  ASSERT_EQ(s.said.size(), 1u);
+  s.finish_talk();
+  // Opened, a row is the driver's card, dismissal and all.
+  s.click(label_starting(cards(s.list())[2], QStringLiteral("피로도")));
+  EXPECT_NE(button(cards(s.list())[2], QStringLiteral("해고")), nullptr);
+  s.click(label_starting(cards(s.list())[2], QStringLiteral("피로도")));
+  EXPECT_EQ(button(cards(s.list())[2], QStringLiteral("해고")), nullptr);
+
+  s.click(button(s.list()->row_widget(0), QStringLiteral("채용 후보 1")));
+  EXPECT_EQ(outline(s.list()), (QStringList{"[row]", "채용 후보 (매주 월요일 갱신)", "[card]"}));
+  s.click(button(s.list()->row_widget(0), QStringLiteral("영업 지역 1/6")));
+  EXPECT_EQ(outline(s.list()).mid(0, 3), (QStringList{"[row]", "영업 지역 (1/6)", "[card]"}));
+  EXPECT_EQ(outline(s.list()).size(), 2 + 6);
+  s.click(button(s.list()->row_widget(0), QStringLiteral("전체")));
+  EXPECT_EQ(outline(s.list()).value(1), QStringLiteral("[card]"));  // the manager first
 }

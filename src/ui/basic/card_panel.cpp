@@ -121,8 +121,11 @@ void CardPanel::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CardPanel::mouseReleaseEvent(QMouseEvent* event) {
+  const bool tap = pressed_ && event->button() == Qt::LeftButton &&
+                   rect().contains(event->position().toPoint());
   set_pressed(false);
   event->ignore();
+  if (tap) Q_EMIT tapped();
 }
 
 void CardPanel::leaveEvent(QEvent* event) {

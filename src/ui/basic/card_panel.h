@@ -13,8 +13,9 @@ namespace nw::ui {
 // its accent is transparent, a 10 px left border in the accent. Presses on
 // the card itself pass to the page beneath (so a finger on a card scrolls);
 // while a finger rests on it the card shows itself pressed, a little darker,
-// and a finger that moves on (it scrolls) lifts that again. It holds a
-// vertical list with gap 6. A page's cards derive from it.
+// and a finger that moves on (it scrolls) lifts that again; a finger lifted
+// where it rested taps the card. It holds a vertical list with gap 6. A
+// page's cards derive from it.
 //
 // Two of its rows one under the other that both hold controls (a choice over
 // a row of buttons) keep a thumb's room between them, TOUCH_GAP_PX, whatever
@@ -28,6 +29,11 @@ class CardPanel : public Panel {
   // The accent of a card whose record decides it.
   void set_card_accent(const QColor& accent);
   bool shows_pressed() const { return pressed_; }
+
+ signals:
+  // A press and its release on the card itself, not on a control inside it,
+  // with no scroll between them.
+  void tapped();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

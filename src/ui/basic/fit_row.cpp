@@ -7,31 +7,7 @@
 
 namespace nw::ui {
 
-FitRow::FitRow(Align placing, QWidget* parent) : QLayout(parent), align_(placing) {}
-
-FitRow::~FitRow() {
-  while (QLayoutItem* item = takeAt(0)) delete item;
-}
-
-void FitRow::addItem(QLayoutItem* item) {
-  items_.push_back(item);
-  invalidate();
-}
-
-int FitRow::count() const {
-  return static_cast<int>(items_.size());
-}
-
-QLayoutItem* FitRow::itemAt(int index) const {
-  return index >= 0 && index < items_.size() ? items_[index] : nullptr;
-}
-
-QLayoutItem* FitRow::takeAt(int index) {
-  if (index < 0 || index >= items_.size()) return nullptr;
-  QLayoutItem* item = items_.takeAt(index);
-  invalidate();
-  return item;
-}
+FitRow::FitRow(Align placing, QWidget* parent) : ItemListLayout(parent), align_(placing) {}
 
 QList<QLayoutItem*> FitRow::shown() const {
   QList<QLayoutItem*> out;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QLayout>
-#include <QList>
+#include "basic/item_list_layout.h"
 
 namespace nw::ui {
 
@@ -12,20 +11,15 @@ namespace nw::ui {
 // right, `centre` puts them together in the middle. One under the other,
 // `spread` keeps each item's width (the first at the left, the others at the
 // right) and `centre` stretches each across the width.
-class FitRow : public QLayout {
+class FitRow : public ItemListLayout {
  public:
   enum Align { spread, centre };
   explicit FitRow(Align placing, QWidget* parent = nullptr);
-  ~FitRow() override;
 
   // Whether the items go one under the other at this width (logical px,
   // margins included).
   bool stacked(int width) const;
 
-  void addItem(QLayoutItem* item) override;
-  int count() const override;
-  QLayoutItem* itemAt(int index) const override;
-  QLayoutItem* takeAt(int index) override;
   QSize sizeHint() const override;
   QSize minimumSize() const override;
   bool hasHeightForWidth() const override { return true; }
@@ -40,7 +34,6 @@ class FitRow : public QLayout {
   int arrange(const QRect& r, bool apply) const;
 
   Align align_;
-  QList<QLayoutItem*> items_;
 };
 
 }  // namespace nw::ui

@@ -91,7 +91,9 @@ void Label::invalidate() {
   layout_.setText(display_text(text_));
   laid_width_ = -2;
   natural_valid_ = false;
+  // The heights kept are looked up from the first, so the next one goes first.
   heights_used_ = 0;
+  heights_next_ = 0;
   updateGeometry();
   update();
 }

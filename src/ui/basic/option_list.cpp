@@ -1,6 +1,7 @@
 #include "basic/option_list.h"
 
 #include <QAbstractItemView>
+#include <QListView>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,19 +28,39 @@ constexpr double BOX_PAD_V = 8;
 constexpr double CHEVRON_W = 14;
 constexpr double CHEVRON_GAP = 10;
 constexpr double ROW_PAD = 18;  // at the sides of an opened list's rows
+// A list longer than this opens across the window rather than as wide as its
+// widest item: measuring every item of a long list costs a tap its frame.
+constexpr int MEASURED_MOST = 200;
+// An item's note, under its text: this share of the item's text size.
+constexpr double NOTE_SHARE = 0.75;
+constexpr int NOTE_ROLE = Qt::UserRole + 1;
+constexpr int NOTE_COLOR_ROLE = Qt::UserRole + 2;
+
+QFont note_font(const QFont& item) {
+  QFont f = item;
+  f.setPixelSize(std::max(1, static_cast<int>(std::lround(item.pixelSize() * NOTE_SHARE))));
+  return f;
+}
 
 // Rows of the opened list: the list's font, 18 layout px between items and
 // never lower than a finger needs; painted in the game's colours.
 class ItemDelegate : public QStyledItemDelegate {
  public:
-  ItemDelegate(const Theme& theme, const QComboBox* box, QObject* parent)
+  ItemDelegate(const Theme& theme, const OptionList* box, QObject* parent)
       : QStyledItemDelegate(parent), theme_(theme), box_(box) {}
 
+  // Rows are all as high: where any item has a note, every row has room for
+  // one (the view then lays out a long list from one row's size).
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const QFontMetrics fm(option.font);
-    const int w =
-        fm.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 2 * theme_.ipx(ROW_PAD);
-    return QSize(w, std::max(fm.height() + theme_.ipx(18), LIST_ROW_PX));
+    int w = fm.horizontalAdvance(index.data(Qt::DisplayRole).toString());
+    int h = fm.height();
+    if (box_->has_notes()) {
+      const QFontMetrics nm(note_font(option.font));
+      w = std::max(w, nm.horizontalAdvance(index.data(NOTE_ROLE).toString()));
+      h += nm.height();
+    }
+    return QSize(w + 2 * theme_.ipx(ROW_PAD), std::max(h + theme_.ipx(18), LIST_ROW_PX));
   }
 
   void paint(QPainter* p, const QStyleOptionViewItem& option,
@@ -58,14 +79,33 @@ class ItemDelegate : public QStyledItemDelegate {
     p->setFont(f);
     p->setPen(enabled ? (chosen ? C_TITLE : C_TEXT) : C_DISABLED);
     const double pad = theme_.px(ROW_PAD);
-    p->drawText(r.adjusted(pad, 0, -pad, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                index.data(Qt::DisplayRole).toString());
+    const QRectF text = r.adjusted(pad, 0, -pad, 0);
+    const QString note = index.data(NOTE_ROLE).toString();
+    if (note.isEmpty()) {
+      p->drawText(text, Qt::AlignVCenter | Qt::AlignLeft, index.data(Qt::DisplayRole).toString());
+    } else {
+      // The text and its note as one block in the middle of the row.
+      const QFont small = note_font(option.font);
+      const double top_h = QFontMetricsF(f).height();
+      const double block = top_h + QFontMetricsF(small).height();
+      const double top = text.top() + (text.height() - block) / 2;
+      p->drawText(QRectF(text.left(), top, text.width(), top_h), Qt::AlignVCenter | Qt::AlignLeft,
+                  index.data(Qt::DisplayRole).toString());
+      p->setFont(small);
+      const QColor ink = index.data(NOTE_COLOR_ROLE).value<QColor>();
+      p->setPen(enabled ? ink : C_DISABLED);
+      // A note longer than the row ends in "…" rather than in half a letter.
+      const QString shown =
+          QFontMetricsF(small).elidedText(note, Qt::ElideRight, text.width());
+      p->drawText(QRectF(text.left(), top + top_h, text.width(), block - top_h),
+                  Qt::AlignVCenter | Qt::AlignLeft, shown);
+    }
     p->restore();
   }
 
  private:
   const Theme& theme_;
-  const QComboBox* box_;
+  const OptionList* box_;
 };
 
 // The opened list drops down from the box (or up, where the window ends
@@ -156,6 +196,18 @@ void OptionList::paintEvent(QPaintEvent*) {
                 on ? C_SLATE : C_DISABLED);
 }
 
+void OptionList::changeEvent(QEvent* event) {
+  // A combo box hands a new font to its opened list at once, making that
+  // list if it was not yet made: the box's own font is the page's business,
+  // and the list takes its own when it first opens.
+  if (event->type() == QEvent::FontChange && !popup_made_) {
+    updateGeometry();
+    QWidget::changeEvent(event);
+    return;
+  }
+  QComboBox::changeEvent(event);
+}
+
 void OptionList::add(const QString& text, int id, bool enabled) {
   addItem(text, id);
   if (!enabled) {
@@ -167,10 +219,21 @@ void OptionList::add(const QString& text, int id, bool enabled) {
   if (shown_ < 0) shown_ = currentIndex();
 }
 
+QString OptionList::item_note(int index) const {
+  return itemData(index, NOTE_ROLE).toString();
+}
+
 void OptionList::show_items(const std::vector<Item>& items, int selected) {
   if (items != shown_items_ || count() != static_cast<int>(items.size())) {
     clear();
-    for (const Item& item : items) add(item.text, item.id, item.enabled);
+    notes_ = std::any_of(items.begin(), items.end(), [](const Item& i) { return !i.note.isEmpty(); });
+    for (const Item& item : items) {
+      add(item.text, item.id, item.enabled);
+      if (!item.note.isEmpty()) {
+        setItemData(count() - 1, item.note, NOTE_ROLE);
+        setItemData(count() - 1, item.note_color, NOTE_COLOR_ROLE);
+      }
+    }
     shown_items_ = items;
     select_id(selected);
   } else if (current_id() != selected || findData(selected) < 0) {
@@ -225,6 +288,7 @@ void OptionList::make_popup() {
   list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  if (auto* rows = qobject_cast<QListView*>(list)) rows->setUniformItemSizes(true);
   list->setMouseTracking(true);
   new ScrollIndicator(list);
   // A finger or the mouse drags the rows; a tap still picks one.
@@ -241,6 +305,7 @@ void OptionList::make_popup() {
 }
 
 void OptionList::showPopup() {
+  if (before_open_) before_open_();
   if (!popup_made_) make_popup();
   QComboBox::showPopup();
   fit_popup();
@@ -253,6 +318,10 @@ void OptionList::fit_popup() {
   // (on a desktop too), as high as it may be, never past its edges.
   const QRect room(window()->mapToGlobal(QPoint(0, 0)), window()->size());
   QRect g = panel->geometry();
+  // As wide as its widest item (notes included), where the window has room.
+  const int frame = g.width() - view()->viewport()->width();
+  const int widest = count() <= MEASURED_MOST ? view()->sizeHintForColumn(0) + frame : room.width();
+  g.setWidth(std::max(g.width(), widest));
   g.setWidth(std::min(g.width(), room.width()));
   g.setHeight(std::min(g.height(), room.height()));
   g.moveLeft(std::clamp(g.left(), room.left(), room.right() + 1 - g.width()));

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QPoint>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "basic/theme.h"
@@ -19,7 +20,8 @@ namespace nw::ui {
 // second line rather than cut when the box is narrow. The opened list is a
 // paper-coloured panel inside the window with rows a finger can hit (at least
 // LIST_ROW_PX), disabled rows greyed, the chosen row marked, scrolled by
-// dragging, with no scroll bar.
+// dragging, with no scroll bar. An item may carry a note, a second line in
+// its own colour under its text, which only the opened list shows.
 class OptionList : public QComboBox, public Scaled {
   Q_OBJECT
  public:
@@ -31,15 +33,31 @@ class OptionList : public QComboBox, public Scaled {
 
   // One item as a page describes it.
   struct Item {
+    Item() = default;
+    Item(QString label, int item_id, bool on = true, QString line = {}, QColor ink = C_SLATE)
+        : text(std::move(label)),
+          id(item_id),
+          enabled(on),
+          note(std::move(line)),
+          note_color(std::move(ink)) {}
     QString text;
     int id = -1;
     bool enabled = true;
+    QString note;
+    QColor note_color = C_SLATE;
     friend bool operator==(const Item&, const Item&) = default;
   };
   // Shows exactly these items with the one of id `selected` chosen (the first
   // when none has it), as a pick would not: nothing is raised. The items are
   // made again only when they differ from the last ones shown this way.
   void show_items(const std::vector<Item>& items, int selected);
+  // Runs just before the list opens, so that a long list can be made only
+  // then (by show_items) while the closed box holds its choice alone.
+  void set_before_open(std::function<void()> fill) { before_open_ = std::move(fill); }
+  // The note of item `index`, empty when it has none.
+  QString item_note(int index) const;
+  // Whether any item shown has a note.
+  bool has_notes() const { return notes_; }
   // Shows the item with this id, or the first item when none has it. Raises
   // nothing: it shows the state, it is not a pick.
   void select_id(int id);
@@ -65,6 +83,7 @@ class OptionList : public QComboBox, public Scaled {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -84,6 +103,8 @@ class OptionList : public QComboBox, public Scaled {
   // on a page costs more than the rest of the page, and most are never opened.
   bool popup_made_ = false;
   std::vector<Item> shown_items_;
+  std::function<void()> before_open_;
+  bool notes_ = false;
   QPoint press_at_;
   bool pressed_ = false;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -16,7 +17,9 @@ namespace nw::ui {
 class OverlayDialog;
 
 // Opens it over the window of `host` for the district with this key; nullptr
-// when the key names no district.
-OverlayDialog* ask_unlock(QWidget* host, Game& game, const QString& district);
+// when the key names no district. An office opened is told through `toast`
+// (see Teller).
+OverlayDialog* ask_unlock(QWidget* host, Game& game, const QString& district,
+                          std::function<void(const QString&)> toast = nullptr);
 
 }  // namespace nw::ui

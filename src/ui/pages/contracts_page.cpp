@@ -1,23 +1,19 @@
-#include "game.h"
-
 #include "pages/contracts_page.h"
 
-#include <QHBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "basic/button.h"
-#include "basic/card_panel.h"
+#include "basic/chip_bar.h"
 #include "basic/label.h"
-#include "basic/option_list.h"
 #include "basic/overlay_dialog.h"
-#include "basic/shown.h"
-#include "basic/theme.h"
 #include "common/catalogue_rows.h"
 #include "common/makers.h"
 #include "common/ui_text.h"
-#include "portrait/portrait.h"
+#include "dialogs/confirmations.h"
+#include "dialogs/offer_preview.h"
+#include "pages/contract_cards.h"
 
 namespace nw::ui {
 
@@ -45,182 +41,37 @@ bool is_offer(const Game& game, const Contract& c) {
                      [&c](const Contract& o) { return o.id == c.id; });
 }
 
-// One bus as every "배차" list of a rebuild offers it.
-struct BusChoice {
-  QString text;
-  int id;
-  int seats;
-};
+bool is_offer_kind(int kind) {
+  return kind == OFFER_CARD || kind == OFFER_ROW;
+}
+
+// The record in `list` a row names: where the build found it, or, when the
+// list changed since, wherever it is now.
+const Contract* find_record(const std::vector<Contract>& list, int at, int id) {
+  if (at >= 0 && static_cast<size_t>(at) < list.size() && list[static_cast<size_t>(at)].id == id)
+    return &list[static_cast<size_t>(at)];
+  const auto it =
+      std::find_if(list.begin(), list.end(), [id](const Contract& c) { return c.id == id; });
+  return it == list.end() ? nullptr : &*it;
+}
 
 }  // namespace
 
-// A card of one offer or contract, in its type's colour and with a tag of
-// its type, which the card places.
-class RecordCard : public CardPanel {
- protected:
-  RecordCard(const Makers& make, ContractsPage& page, Game& game, const Contract& c)
-      : CardPanel(make.theme, catalogue_color(contract_type(c.type).color)),
-        page_(page),
-        game_(game),
-        id_(c.id),
-        type_(make.tag(QString(), Qt::transparent)) {}
-
-  void show_type(const Contract& c) {
-    const ContractType& type = contract_type(c.type);
-    const QColor tint = catalogue_color(type.color);
-    set_card_accent(tint);
-    show_tag(type_, qs(type.name), tint);
-  }
-
-  ContractsPage& page_;
-  Game& game_;
-  const int id_;
-  Label* const type_;
-};
-
-// An offer: its client and type, its schedule, a seat warning when no bus is
-// big enough, the pay of the whole term, the preview, and the answers.
-class OfferCard : public RecordCard {
- public:
-  OfferCard(const Makers& make, ContractsPage& page, Game& game, const Contract& offer)
-      : RecordCard(make, page, game, offer) {
-    face_ = make.portrait(offer.client, 84, QStringLiteral("normal"));
-    QVBoxLayout* who = make.face_row(list(), face_, 10);
-    QHBoxLayout* tags = make.row(8);
-    who->addLayout(tags);
-    tags->addWidget(type_, 0, Qt::AlignTop);
-    renewal_ = make.tag(QStringLiteral("재계약"), C_GREEN);
-    tags->addWidget(renewal_, 0, Qt::AlignTop);
-    tags->addWidget(make.spacer());
-    client_ = make.wrap(QString(), 22, C_TEXT);
-    who->addWidget(client_);
-
-    schedule_ = make.wrap(QString(), 21);
-    list()->addWidget(schedule_);
-    seats_ = make.wrap(QString(), 20, C_WARN);
-    list()->addWidget(seats_);
-    pay_ = make.label(QString(), 22, C_GOOD, true);
-    list()->addWidget(pay_);
-    Button* preview = make.button(
-        QStringLiteral("버스 일정 보기"), [this] { page_._show_offer_schedule(id_); }, 20, C_SLATE);
-    preview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    list()->addWidget(preview, 0, Qt::AlignVCenter);
-
-    QHBoxLayout* answer = make.row(10);
-    list()->addLayout(answer);
-    expires_ = make.wrap(QString(), 19, C_SECONDARY);
-    answer->addWidget(expires_, 1, Qt::AlignVCenter);
-    Button* decline = make.button(
-        QStringLiteral("거절"), [this] { game_.decline_offer(id_); }, 22, C_SECONDARY);
-    answer->addWidget(decline, 0, Qt::AlignVCenter);
-    accept_ = make.button(
-        QString(), [this] { game_.accept_offer(id_); }, 22);
-    answer->addWidget(accept_, 0, Qt::AlignVCenter);
-  }
-
-  void show_offer(const Contract& o, int most_seats) {
-    show_type(o);
-    show_person(face_, o.client, QStringLiteral("normal"));
-    set_shown(renewal_, o.renewal);
-    client_->setText(qs(o.client.name));
-    schedule_->setText(page_._schedule_text(o));
-    seats_->setText(
-        text("※ %d명이 타야 해서 지금 버스(최대 %d석)로는 운행할 수 없어요. "
-             "계약하려면 더 큰 버스가 필요해요.",
-             o.pax, most_seats));
-    set_shown(seats_, !Game::seats_everyone(most_seats, o));
-    const int runs = page_._total_runs(o);
-    pay_->setText(text("1회 %s  (총 %d회 ≈ %s)", fmt_money(o.pay), runs, fmt_money(o.pay * runs)));
-    expires_->setText(text("%d일차까지 응답", o.expires));
-    // Below the reputation the offer asks for, the button says what is missing;
-    // any other refusal is the desk's to answer when it is pressed.
-    const bool can_accept = game_.can_accept_offer(o.id).refusal != Refusal::reputation;
-    accept_->setText(can_accept ? QStringLiteral("계약하기") : text("평판 %d 필요", o.min_rep));
-    accept_->setEnabled(can_accept);
-  }
-
- private:
-  Portrait* face_;
-  Label* renewal_;
-  Label* client_;
-  Label* schedule_;
-  Label* seats_;
-  Label* pay_;
-  Label* expires_;
-  Button* accept_;
-};
-
-// A contract in progress: its type and client, its schedule, its pay and
-// warnings, its bus, and the way to cancel it.
-class ContractCard : public RecordCard {
- public:
-  ContractCard(const Makers& make, ContractsPage& page, Game& game, const Contract& c)
-      : RecordCard(make, page, game, c) {
-    QHBoxLayout* top = make.row(8);
-    list()->addLayout(top);
-    top->addWidget(type_, 0, Qt::AlignTop);
-    client_ = make.wrap(QString(), 22, C_TEXT);
-    top->addWidget(client_, 1, Qt::AlignVCenter);
-
-    schedule_ = make.wrap(QString(), 21);
-    list()->addWidget(schedule_);
-    status_ = make.label(QString(), 21, C_GOOD);
-    list()->addWidget(status_);
-
-    buses_ = make.picker_row(list(), QStringLiteral("배차"),
-                              [this](int bus_id) { game_.assign_bus(id_, bus_id); });
-
-    no_bus_ = make.label(QStringLiteral("※ 배차가 필요해요!"), 21, C_WARN, true);
-    list()->addWidget(no_bus_);
-
-    QHBoxLayout* actions = make.row(10);
-    list()->addLayout(actions);
-    actions->addWidget(make.spacer());
-    Button* cancel = make.button(
-        QStringLiteral("계약 해지"), [this] { page_._ask_cancel(id_); }, 20, C_SECONDARY);
-    actions->addWidget(cancel, 0, Qt::AlignVCenter);
-  }
-
-  void show_contract(const Contract& c, const std::vector<BusChoice>& fleet) {
-    show_type(c);
-    client_->setText(qs(c.client.name));
-    schedule_->setText(page_._schedule_text(c));
-    QString status = text("1회 %s", fmt_money(c.pay));
-    if (c.strikes > 0) status += text("  ·  경고 %d/3", c.strikes);
-    status_->setText(status);
-    status_->set_color(c.strikes > 0 ? C_WARN : C_GOOD);
-
-    std::vector<OptionList::Item> items{{QStringLiteral("미배차"), -1, true}};
-    items.reserve(fleet.size() + 1);
-    for (const BusChoice& b : fleet) {
-      // A bus that cannot seat everyone cannot be picked.
-      const bool too_small = !Game::seats_everyone(b.seats, c);
-      items.push_back(
-          {too_small ? b.text + QStringLiteral(" (좌석 부족)") : b.text, b.id, !too_small});
-    }
-    buses_->show_items(items, c.bus_id);
-    set_shown(no_bus_, c.bus_id < 0);
-  }
-
- private:
-  Label* client_;
-  Label* schedule_;
-  Label* status_;
-  OptionList* buses_;
-  Label* no_bus_;
-};
-
-ContractsPage::ContractsPage(Game& game, const Makers& make, QWidget* parent)
+ContractsPage::ContractsPage(Game& game, const Makers& make,
+                             std::function<void(const QString&)> toast, QWidget* parent)
     : ListPage(make, parent),
       contracts_box(list()),
       game_(game),
+      tell_(this, game, std::move(toast)),
+      chips_(keep(new ChipBar(make.theme, 20, 12))),
       offers_header_(keep(make.header(QStringLiteral("새 계약 제안")))),
       no_offers_(
           keep(make.wrap(QStringLiteral("지금은 제안이 없어요. 내일 새 제안이 들어와요.")))),
       contracts_header_(keep(make.header(QStringLiteral("진행 중인 계약")))),
       no_contracts_(keep(make.wrap(QStringLiteral("아직 없어요.")))),
-      offers_(list()),
-      contracts_(list()) {}
+      nothing_needed_(keep(make.wrap(QStringLiteral("지금 확인할 일은 없어요.")))) {
+  connect(chips_, &ChipBar::picked, this, [this](int index) { set_filter(Filter(index)); });
+}
 
 ContractsPage::~ContractsPage() = default;
 
@@ -259,99 +110,161 @@ int ContractsPage::_total_runs(const Contract& c) const {
 }
 
 QStringList ContractsPage::_preview_times(const Contract& c) const {
-  QStringList times;
-  for (const Leg& l : c.legs) times.push_back(qs(fmt_time(l.time)));
-  return times;
+  return leg_times(c);
 }
 
-QString clash_text(const Clash& clash) {
-  return text("%d일 %s→%s", clash.day, fmt_time(clash.time), fmt_time(clash.next_time));
+// ---- what needs the player ----
+
+Game::Attention ContractsPage::contract_need(const Contract& c) const {
+  const std::vector<Contract>& list = game_.contracts;
+  if (needs_.size() != list.size()) return {};
+  // The cards show the game's own records: found by address, else by id.
+  const bool listed = &c >= list.data() && &c < list.data() + list.size();
+  const Contract* found = listed ? &c : find_record(list, -1, c.id);
+  return found ? needs_[static_cast<size_t>(found - list.data())] : Game::Attention{};
+}
+
+Game::Attention ContractsPage::offer_need(const Contract& offer) const {
+  return game_.offer_attention(offer);
 }
 
 // ---- the page ----
 
-void ContractsPage::build(std::vector<QWidget*>& items) {
-  items.push_back(offers_header_);
-  if (game_.offers.empty()) items.push_back(no_offers_);
-  const int most_seats = game_.max_seats();
-  offers_.sync(
-      game_.offers, [](const Contract& o) { return o.id; },
-      [&](const Contract& o) { return new OfferCard(make_, *this, game_, o); },
-      [&](OfferCard& card, const Contract& o) { card.show_offer(o, most_seats); }, items);
+void ContractsPage::set_filter(Filter f) {
+  filter_ = f;
+  chips_->set_chosen(f);
+  rebuild();
+  scroll()->verticalScrollBar()->setValue(0);
+}
 
-  items.push_back(contracts_header_);
-  if (game_.contracts.empty()) items.push_back(no_contracts_);
-  // The fleet's part of every "배차" list, worked out once for all cards.
-  std::vector<BusChoice> fleet;
-  fleet.reserve(game_.buses.size());
-  for (const Bus& b : game_.buses) {
-    const int seats = game_.seats(b);
-    fleet.push_back(
-        {text("%s %s %d석", game_.bus_label(b), bus_model(b.model).name, seats), b.id, seats});
+void ContractsPage::toggle(int kind, int id) {
+  const size_t listed = is_offer_kind(kind) ? game_.offers.size() : game_.contracts.size();
+  if (listed < static_cast<size_t>(COMPACT_FROM)) return;  // every record is a card already
+  if (!open_.erase(id)) open_.insert(id);
+  rebuild();
+}
+
+const Contract* ContractsPage::record_of(const Row& row) const {
+  return find_record(is_offer_kind(row.kind) ? game_.offers : game_.contracts, row.at, row.id);
+}
+
+void ContractsPage::add_records(std::vector<Row>& rows, bool offers,
+                                const std::vector<int>& order) {
+  const std::vector<Contract>& list = offers ? game_.offers : game_.contracts;
+  const bool compact = list.size() >= static_cast<size_t>(COMPACT_FROM);
+  const int card = offers ? OFFER_CARD : CONTRACT_CARD;
+  const int line = offers ? OFFER_ROW : CONTRACT_ROW;
+  for (int i : order) {
+    const int id = list[static_cast<size_t>(i)].id;
+    rows.push_back(Row{compact && !open_.count(id) ? line : card, id, i, false});
   }
-  contracts_.sync(
-      game_.contracts, [](const Contract& c) { return c.id; },
-      [&](const Contract& c) { return new ContractCard(make_, *this, game_, c); },
-      [&](ContractCard& card, const Contract& c) { card.show_contract(c, fleet); }, items);
+}
+
+void ContractsPage::build(std::vector<Row>& rows) {
+  if (!work_.unchanged(game_)) needs_ = game_.contracts_attention();
+  most_seats_ = game_.max_seats();
+  // Most pressing first: the contracts by their need, then the offers due.
+  std::vector<int> needy_contracts, due_offers, all_offers, all_contracts;
+  for (size_t i = 0; i < needs_.size(); ++i)
+    if (needs_[i]) needy_contracts.push_back(static_cast<int>(i));
+  std::stable_sort(needy_contracts.begin(), needy_contracts.end(), [this](int a, int b) {
+    return needs_[static_cast<size_t>(a)].kind < needs_[static_cast<size_t>(b)].kind;
+  });
+  for (size_t i = 0; i < game_.offers.size(); ++i)
+    if (game_.offer_attention(game_.offers[i])) due_offers.push_back(static_cast<int>(i));
+  const int offers = static_cast<int>(game_.offers.size());
+  const int contracts = static_cast<int>(game_.contracts.size());
+  chips_->set_texts({text("전체 %d", offers + contracts),
+                     text("확인 필요 %d", static_cast<int>(needy_contracts.size() + due_offers.size())),
+                     text("운행 중 %d", contracts), text("제안 %d", offers)});
+  chips_->set_chosen(filter_);
+  rows.push_back(row_of(chips_));
+
+  auto every = [](int n) {
+    std::vector<int> all(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) all[static_cast<size_t>(i)] = i;
+    return all;
+  };
+  const bool show_offers = filter_ == everything || filter_ == offered;
+  const bool show_contracts = filter_ == everything || filter_ == running;
+  if (filter_ == needs_player) {
+    if (needy_contracts.empty() && due_offers.empty()) rows.push_back(row_of(nothing_needed_));
+    if (!needy_contracts.empty()) {
+      rows.push_back(row_of(contracts_header_));
+      add_records(rows, false, needy_contracts);
+    }
+    if (!due_offers.empty()) {
+      rows.push_back(row_of(offers_header_));
+      add_records(rows, true, due_offers);
+    }
+  }
+  if (show_offers) {
+    rows.push_back(row_of(offers_header_));
+    if (game_.offers.empty()) rows.push_back(row_of(no_offers_));
+    add_records(rows, true, every(offers));
+  }
+  if (show_contracts) {
+    rows.push_back(row_of(contracts_header_));
+    if (game_.contracts.empty()) rows.push_back(row_of(no_contracts_));
+    add_records(rows, false, every(contracts));
+  }
+}
+
+QWidget* ContractsPage::make_card(const Row& row) {
+  const Contract c = record_or_gone(record_of(row), row.id);
+  switch (row.kind) {
+    case OFFER_CARD: return new OfferCard(make_, *this, game_, c);
+    case OFFER_ROW: return new OfferRow(make_, *this, game_, c);
+    case CONTRACT_CARD: return new ContractCard(make_, *this, game_, c);
+    default: return new ContractRow(make_, *this, game_, c);
+  }
+}
+
+void ContractsPage::show_card(QWidget* card, const Row& row) {
+  const Contract* c = record_of(row);
+  if (!c) return;
+  switch (row.kind) {
+    case OFFER_CARD: static_cast<OfferCard*>(card)->show_offer(*c, most_seats_); break;
+    case OFFER_ROW: static_cast<OfferRow*>(card)->show_offer(*c); break;
+    case CONTRACT_CARD: static_cast<ContractCard*>(card)->show_contract(*c); break;
+    default: static_cast<ContractRow*>(card)->show_contract(*c); break;
+  }
+}
+
+// ---- the player's answers ----
+
+void ContractsPage::accept(int oid) {
+  const Contract* o = game_.offer_by_id(oid);
+  if (!o) return;
+  const QString what = text("계약 체결 · %s", o->client.name);
+  auto take = [this, oid, what] { tell_.done(what, [&] { return game_.accept_offer(oid); }); };
+  // No bus seats everyone: the contract would start without one.
+  if (!Game::seats_everyone(game_.max_seats(), *o)) {
+    ask_accept_unseated(this, game_, oid, take);
+    return;
+  }
+  take();
+}
+
+void ContractsPage::decline(int oid) {
+  const Contract* o = game_.offer_by_id(oid);
+  if (!o) return;
+  tell_.done(text("제안 거절 · %s", o->client.name), [&] { return game_.decline_offer(oid); });
+}
+
+void ContractsPage::assign(int cid, int bus_id) {
+  const Contract* c = game_.contract_by_id(cid);
+  if (!c) return;
+  const Bus* b = game_.bus_by_id(bus_id);
+  const QString what = b ? text("%s에 배차 · %s", game_.bus_label(*b), c->client.name)
+                         : text("미배차로 돌렸어요 · %s", c->client.name);
+  tell_.done(what, [&] { return game_.assign_bus(cid, bus_id); });
 }
 
 // ---- dialogs ----
 
 void ContractsPage::_show_offer_schedule(int oid) {
-  const auto it = std::find_if(game_.offers.begin(), game_.offers.end(),
-                               [oid](const Contract& o) { return o.id == oid; });
-  if (it == game_.offers.end()) return;
-  const Contract preview = game_.as_accepted(*it);
-  const QString new_times = _preview_times(preview).join(QStringLiteral(", "));
-
-  // The dialog's own size leaves this view at least 600 × 540 wherever the
-  // window has room for it; in a smaller window the schedule scrolls inside
-  // the dialog, above its button.
-  ScrollList view = make_.scroll_list(12);
-  QVBoxLayout* list = view.list;
-  list->addWidget(
-      make_.wrap(text("신규 계약 · %d명 · %d일차부터", preview.pax, preview.start), 22, C_TEXT));
-  list->addWidget(make_.wrap(QStringLiteral("운행 시간: ") + new_times, 20));
-  list->addWidget(make_.wrap(QStringLiteral("아래는 첫 운행일부터 7일간의 일정입니다. "
-                                             "겹침 판정은 계약 기간 전체를 확인합니다."),
-                              18));
-  if (game_.buses.empty()) list->addWidget(make_.wrap(QStringLiteral("보유 버스가 없어요."), 22));
-  const int last_shown = std::min(preview.end, preview.start + 6);
-  for (const Bus& b : game_.buses) {
-    const BusModel& model = bus_model(b.model);
-    Card card = make_.card(catalogue_color(model.color));
-    card.list->addWidget(make_.wrap(text("%s · %s", game_.bus_label(b), model.name), 22, C_TEXT));
-
-    QString status;
-    QColor status_color = C_WARN;
-    const BusFit fit = game_.bus_fit(b, preview);
-    switch (fit.kind) {
-      case BusFit::too_small: status = text("좌석 부족 (%d석)", game_.seats(b)); break;
-      case BusFit::no_driver: status = QStringLiteral("기사 없음"); break;
-      case BusFit::clash:
-        status = QStringLiteral("시간 겹침 · ") + clash_text(*fit.first_clash);
-        break;
-      case BusFit::fits:
-        status = QStringLiteral("배차 가능");
-        status_color = C_GOOD;
-        break;
-    }
-    card.list->addWidget(make_.wrap(status, 20, status_color));
-
-    for (int d = preview.start; d <= last_shown; ++d) {
-      if (!game_.runs_on(preview, d)) continue;
-      QStringList existing;
-      for (const TimetableEntry& e : game_.legs_for(b, d)) existing.push_back(qs(fmt_time(e.time)));
-      const QString had =
-          existing.isEmpty() ? QStringLiteral("없음") : existing.join(QStringLiteral(", "));
-      card.list->addWidget(make_.wrap(text("%d일(%s)  기존 %s  |  신규 %s", d, weekday_name(d),
-                                            had.toStdString(), new_times.toStdString()),
-                                       18));
-    }
-    list->addWidget(card.panel);
-  }
-  OverlayDialog::show_content(this, QStringLiteral("계약 전 버스 일정"), view.scroll,
-                              QStringLiteral("닫기"), QSizeF(680, 700));
+  show_offer_preview(this, make_, game_, oid);
 }
 
 void ContractsPage::_ask_cancel(int cid) {
@@ -363,11 +276,13 @@ void ContractsPage::_ask_cancel(int cid) {
   const QString message =
       text("%s\n%s 계약을 해지할까요?\n\n%s · 평판 -%d", c->client.name,
            contract_type(c->type).name, cost.toStdString(), trunc_whole(pen.rep));
+  const QString what = text("계약 해지 · %s", c->client.name);
   // The fine is worked out again when the button is pressed: the contract may
   // have run meanwhile.
   OverlayDialog* d = OverlayDialog::confirm(
       this, QStringLiteral("계약 해지"), message, QStringLiteral("해지"), QStringLiteral("취소"),
-      [this, cid] { game_.cancel_contract(cid); }, QSizeF(640, 300));
+      [this, cid, what] { tell_.money(what, [&] { return game_.cancel_contract(cid); }); },
+      QSizeF(640, 300));
   Makers::danger(d->ok_button());
 }
 

@@ -1,67 +1,83 @@
 #include "pages/list_page.h"
 
-#include <QCoreApplication>
+#include <QEvent>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
-#include "basic/scroll_view.h"
+#include "basic/column_holder.h"
 #include "common/makers.h"
 
 namespace nw::ui {
 
+namespace {
+
+constexpr double GAP = 12;
+constexpr double SIDE = 14;
+
+}  // namespace
+
 ListPage::ListPage(const Makers& make, QWidget* parent) : QWidget(parent), make_(make) {
-  holder_ = new QWidget();
-  make.theme.set_margins(holder_, QMarginsF(14, 14, 14, 14));
-  auto* outer = new QVBoxLayout(holder_);
-  outer->setContentsMargins(0, 0, 0, 0);
-  list_ = make.column(12);
-  outer->addLayout(list_);
-  outer->addStretch(1);
-  scroll_ = vertical_scroll(holder_);
+  const VirtualScroll view = virtual_scroll(make.theme, *this);
+  scroll_ = view.scroll;
+  body_ = view.holder;
+  column_ = view.column;
+  make.theme.set_margins(body_, QMarginsF(SIDE, SIDE, SIDE, SIDE));
+  column_->set_spacing(GAP);
   auto* fill = new QVBoxLayout(this);
   fill->setContentsMargins(0, 0, 0, 0);
   fill->addWidget(scroll_);
 }
 
+QWidget* ListPage::margin_holder() const {
+  return body_;
+}
+
 void ListPage::adopt(QWidget* w) {
-  w->setParent(holder_);
+  kept_.push_back(w);
+  w->setParent(column_);
   w->hide();
 }
 
-void ListPage::rebuild() {
-  const int at = scroll_->verticalScrollBar()->value();
-  std::vector<QWidget*> items;
-  items.reserve(static_cast<size_t>(list_->count()) + 4);
-  build(items);
-  place(items);
-  // New items would only show with the next turn of the event loop, and a
-  // layout pass before that would find the list empty and scroll it to the
-  // top: lay the page out now.
-  list_->activate();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  scroll_->verticalScrollBar()->setValue(at);
+ListPage::Row ListPage::row_of(const QWidget* kept, bool cell) const {
+  const auto it = std::find(kept_.begin(), kept_.end(), kept);
+  Q_ASSERT(it != kept_.end());
+  // Each a kind of its own: every kept widget is measured as it is.
+  Row r;
+  r.kind = -1 - static_cast<int>(it - kept_.begin());
+  r.id = 0;
+  r.wide = !cell;
+  return r;
 }
 
-void ListPage::place(const std::vector<QWidget*>& items) {
-  std::vector<QWidget*> wanted(items);
-  std::sort(wanted.begin(), wanted.end());
-  for (int i = list_->count() - 1; i >= 0; --i) {
-    QWidget* w = list_->itemAt(i)->widget();
-    if (w && std::binary_search(wanted.begin(), wanted.end(), w)) continue;
-    delete list_->takeAt(i);
-    if (w) w->hide();
-  }
-  for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-    QWidget* w = items[static_cast<size_t>(i)];
-    QLayoutItem* at = list_->itemAt(i);
-    if (at && at->widget() == w) continue;
-    if (const int was = list_->indexOf(w); was >= 0) delete list_->takeAt(was);
-    list_->insertWidget(i, w);
-  }
-  for (QWidget* w : items)
-    if (w->isHidden()) w->show();
+void ListPage::rebuild() {
+  std::vector<Row> rows;
+  rows.reserve(static_cast<size_t>(column_->count()) + 4);
+  build(rows);
+  column_->set_rows(std::move(rows));
+}
+
+QWidget* ListPage::make_row(const Row& row) {
+  if (keeps(row)) return kept_[static_cast<size_t>(-1 - row.kind)];
+  return make_card(row);
+}
+
+void ListPage::show_row(QWidget* widget, const Row& row) {
+  // A kept widget is brought up to date by the build that asks for it.
+  if (!keeps(row)) show_card(widget, row);
+}
+
+void ListPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // Wider than tall, with room for two columns of cards: two, across the
+  // page, each at most as wide as one column may be.
+  const double s = make_.theme.scale();
+  const double w = width() / s;
+  const bool two = width() > height() && w - 2 * SIDE - GAP >= 2 * COLUMN_MIN_W;
+  body_->set_own_sides(two ? std::optional<double>(std::max(SIDE, (w - 2 * COLUMN_MAX_W - GAP) / 2))
+                           : std::nullopt);
+  column_->set_columns(two ? 2 : 1);
 }
 
 }  // namespace nw::ui

@@ -1,255 +1,185 @@
-#include "game.h"
-
 #include "pages/staff_page.h"
 
 #include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "basic/button.h"
 #include "basic/card_panel.h"
+#include "basic/chip_bar.h"
 #include "basic/label.h"
 #include "basic/overlay_dialog.h"
-#include "basic/shown.h"
 #include "basic/theme.h"
 #include "common/makers.h"
 #include "common/ui_text.h"
-#include "dialogs/district_dialog.h"
 #include "data.h"
-#include "portrait/portrait.h"
+#include "dialogs/confirmations.h"
+#include "dialogs/district_dialog.h"
+#include "game.h"
+#include "pages/staff_cards.h"
 
 namespace nw::ui {
 
 namespace {
 
-const QColor MANAGER_ACCENT{0x28, 0x35, 0x93};
-const QColor ADVICE_BUTTON{0x39, 0x49, 0xab};
+// The record of `list` a row names: where the build found it, or wherever
+// it is now.
+const Driver* find_person(const std::vector<Driver>& list, int at, int id) {
+  if (at >= 0 && static_cast<size_t>(at) < list.size() && list[static_cast<size_t>(at)].id == id)
+    return &list[static_cast<size_t>(at)];
+  for (const Driver& d : list)
+    if (d.id == id) return &d;
+  return nullptr;
+}
 
 }  // namespace
-
-// The manager, who looks over the company when asked.
-class ManagerCard : public CardPanel {
- public:
-  ManagerCard(const Makers& make, Game& game) : CardPanel(make.theme, MANAGER_ACCENT) {
-    face_ = make.portrait(game.manager, 110, QStringLiteral("happy"));
-    QVBoxLayout* col = make.face_row(list(), face_, 14);
-    name_ = make.label(QString(), 24, C_TEXT, true);
-    col->addWidget(name_);
-    col->addWidget(make.wrap(QStringLiteral("배차실장. 회사 상황을 점검해 줘요."), 20));
-    Button* advice = make.button(
-        QStringLiteral("조언 듣기"), [&game] { game.advice(); }, 22, ADVICE_BUTTON);
-    advice->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    col->addWidget(advice, 0, Qt::AlignVCenter);
-  }
-
-  void show_manager(const Person& manager) {
-    show_person(face_, manager, QStringLiteral("happy"));
-    name_->setText(qs(manager.name));
-  }
-
- private:
-  Portrait* face_;
-  Label* name_;
-};
-
-// A district: open, or what opening a branch office there asks for.
-class DistrictCard : public CardPanel {
- public:
-  DistrictCard(const Makers& make, Game& game, const District& d)
-      : CardPanel(make.theme, C_SECONDARY), game_(game) {
-    QHBoxLayout* row = make.row(10);
-    list()->addLayout(row);
-    text_ = make.wrap(QString(), 21, C_TEXT);
-    row->addWidget(text_, 1, Qt::AlignVCenter);
-    const QString did = qs(d.key);
-    open_ = make.button(
-        QStringLiteral("개설"), [this, did] { ask_unlock(this, game_, did); }, 20, C_GREEN);
-    row->addWidget(open_, 0, Qt::AlignVCenter);
-  }
-
-  void show_district(const District& d) {
-    const bool open = game_.is_unlocked(d.key);
-    set_card_accent(open ? C_GREEN : C_SECONDARY);
-    const QString second =
-        open ? QStringLiteral("영업 중") : text("평판 %d · 개설비 %s", d.rep, fmt_money(d.cost));
-    text_->setText(qs(d.name) + QLatin1Char('\n') + second);
-    open_->setEnabled(game_.can_unlock_district(d.key).done());
-    set_shown(open_, !open);
-  }
-
- private:
-  Game& game_;
-  Label* text_;
-  Button* open_;
-};
-
-// A driver or a candidate: the face at the left and, in a column beside it,
-// the name with the skill's stars and the pay line, then what the card adds.
-class PersonCard : public CardPanel {
- protected:
-  // `holder` shows `face` in the card: the portrait itself, or a button
-  // holding it.
-  PersonCard(const Makers& make, Game& game, int id, Portrait* face, QWidget* holder)
-      : CardPanel(make.theme, Qt::transparent), game_(game), id_(id), face_(face) {
-    column_ = make.face_row(list(), holder, 14);
-    name_ = make.label(QString(), 24, C_TEXT, true);
-    column_->addWidget(name_);
-    pay_ = make.wrap(QString(), 20);
-    column_->addWidget(pay_);
-  }
-
-  void show_person_and_pay(const Driver& d, const QString& expr, const QString& pay) {
-    show_person(face_, d, expr);
-    name_->setText(text("%s  %s", d.name, Makers::stars(d.skill).toStdString()));
-    pay_->setText(pay);
-  }
-
-  Game& game_;
-  const int id_;
-  QVBoxLayout* column_;
-
- private:
-  Portrait* face_;
-  Label* name_;
-  Label* pay_;
-};
-
-// A driver: a face to tap for a talk, pay and bus, fatigue, talk and dismissal.
-class DriverCard : public PersonCard {
- public:
-  DriverCard(const Makers& make, Game& game, const Driver& d)
-      : DriverCard(make, game, d, make.portrait(d, 100, QStringLiteral("normal"))) {}
-
-  void show_driver(const Driver& d) {
-    const bool tired = game_.is_tired(d);
-    const Bus* bus = game_.bus_of_driver(d.id);
-    show_person_and_pay(d, tired ? QStringLiteral("tired") : QStringLiteral("normal"),
-                        text("일당 %s · %s", fmt_money(d.salary),
-                             bus ? game_.bus_label(*bus) : std::string("배정 없음")));
-    fatigue_->setText(text("피로도 %d%%%s", trunc_whole(d.fatigue), tired ? "  (지침!)" : ""));
-    fatigue_->set_color(tired ? C_WARN : C_WRAP);
-  }
-
- private:
-  DriverCard(const Makers& make, Game& game, const Driver& d, Portrait* face)
-      : PersonCard(make, game, d.id, face, talk_face(make, face, game, d.id)) {
-    fatigue_ = make.wrap(QString(), 20);
-    column_->addWidget(fatigue_);
-    QHBoxLayout* buttons = make.row(10);
-    column_->addLayout(buttons);
-    buttons->addWidget(make.button(
-                           QStringLiteral("대화"), [this] { game_.driver_talk(id_); }, 20),
-                       0, Qt::AlignVCenter);
-    buttons->addWidget(make.button(
-                           QStringLiteral("해고"), [this] { game_.fire(id_); }, 20, C_SECONDARY),
-                       0, Qt::AlignVCenter);
-    buttons->addWidget(make.spacer());
-  }
-
-  // The face as a flat button of 100 × 100: a tap starts a talk.
-  static Button* talk_face(const Makers& make, Portrait* face, Game& game, int id) {
-    Button* b = make.flat_button(face, [&game, id] { game.driver_talk(id); });
-    b->setAccessibleName(QStringLiteral("대화"));
-    make.theme.set_fixed_size(b, {100, 100});
-    return b;
-  }
-
-  Label* fatigue_;
-};
-
-// A candidate for hire: face, pay and fee, and the hiring.
-class CandidateCard : public PersonCard {
- public:
-  CandidateCard(const Makers& make, Game& game, const Driver& d)
-      : CandidateCard(make, game, d, make.portrait(d, 90, QStringLiteral("normal"))) {}
-
-  void show_candidate(const Driver& d) {
-    const int64_t fee = game_.hire_fee(d);
-    show_person_and_pay(d, QStringLiteral("normal"),
-                        text("일당 %s · 채용비 %s", fmt_money(d.salary), fmt_money(fee)));
-    hire_->setEnabled(game_.can_hire(d.id).done());
-  }
-
- private:
-  CandidateCard(const Makers& make, Game& game, const Driver& d, Portrait* face)
-      : PersonCard(make, game, d.id, face, face) {
-    hire_ = make.button(
-        QStringLiteral("채용"), [this] { game_.hire(id_); }, 20);
-    hire_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    column_->addWidget(hire_, 0, Qt::AlignVCenter);
-  }
-
-  Button* hire_;
-};
 
 StaffPage::StaffPage(Game& game, const Makers& make, std::function<void(const QString&)> toast,
                      QWidget* parent)
     : ListPage(make, parent),
       staff_box(list()),
       game_(game),
+      tell_(this, game, toast),
       toast_(std::move(toast)),
+      chips_(keep(new ChipBar(make.theme, 20, 12))),
       manager_(keep(new ManagerCard(make, game))),
       districts_header_(keep(make.header(QString()))),
       drivers_header_(keep(make.header(QString()))),
       candidates_header_(keep(make.header(QStringLiteral("채용 후보 (매주 월요일 갱신)")))),
       game_header_(keep(make.header(QStringLiteral("게임")))),
-      commands_(keep(new QWidget())),
-      districts_(list()),
-      drivers_(list()),
-      candidates_(list()) {
-  QVBoxLayout* strip = make.column(0);
-  commands_->setLayout(strip);
+      commands_(keep(new CardPanel(make.theme, C_SLATE))),
+      new_game_(keep(new CardPanel(make.theme, C_DANGER))) {
+  connect(chips_, &ChipBar::picked, this, [this](int index) { set_section(Section(index)); });
+
+  // How to play and saving, side by side; a new game on its own, below. The
+  // first card has no text of its own to name it by.
+  commands_->setAccessibleName(QStringLiteral("게임"));
   QHBoxLayout* row = make.row(10);
-  strip->addLayout(row);
+  static_cast<CardPanel*>(commands_)->list()->addLayout(row);
   row->addWidget(make.button(
                      QStringLiteral("게임 방법"), [this] { game_.help(); }, 22, C_GREEN),
                  0, Qt::AlignVCenter);
   row->addWidget(make.button(
                      QStringLiteral("저장"), [this] { _save_clicked(); }, 22),
                  0, Qt::AlignVCenter);
-  row->addWidget(make.button(
-                     QStringLiteral("새 게임"), [this] { _confirm_new_game(); }, 22, C_DANGER),
-                 0, Qt::AlignVCenter);
   row->addWidget(make.spacer());
+  QHBoxLayout* fresh = make.row(10);
+  static_cast<CardPanel*>(new_game_)->list()->addLayout(fresh);
+  fresh->addWidget(make.wrap(QStringLiteral("지금 회사를 정리하고 처음부터 다시 시작해요."), 20),
+                   1, Qt::AlignVCenter);
+  fresh->addWidget(make.button(
+                       QStringLiteral("새 게임"), [this] { _confirm_new_game(); }, 22, C_DANGER),
+                   0, Qt::AlignVCenter);
 }
 
 StaffPage::~StaffPage() = default;
 
-void StaffPage::build(std::vector<QWidget*>& items) {
-  manager_->show_manager(game_.manager);
-  items.push_back(manager_);
+void StaffPage::set_section(Section s) {
+  section_ = s;
+  chips_->set_chosen(s);
+  rebuild();
+  scroll()->verticalScrollBar()->setValue(0);
+}
 
-  districts_header_->setText(text("영업 지역 (%d/%d)", static_cast<int>(game_.unlocked.size()),
-                                  static_cast<int>(DISTRICTS.size())));
-  items.push_back(districts_header_);
-  districts_.sync(
-      DISTRICTS, [](const District& d) { return d.key; },
-      [&](const District& d) { return new DistrictCard(make_, game_, d); },
-      [](DistrictCard& card, const District& d) { card.show_district(d); }, items);
+void StaffPage::toggle(int driver_id) {
+  if (game_.drivers.size() < static_cast<size_t>(COMPACT_FROM)) return;
+  if (!open_.erase(driver_id)) open_.insert(driver_id);
+  rebuild();
+}
 
-  drivers_header_->setText(text("운전기사 (%d명)", static_cast<int>(game_.drivers.size())));
-  items.push_back(drivers_header_);
-  drivers_.sync(
-      game_.drivers, [](const Driver& d) { return d.id; },
-      [&](const Driver& d) { return new DriverCard(make_, game_, d); },
-      [](DriverCard& card, const Driver& d) { card.show_driver(d); }, items);
+void StaffPage::build(std::vector<Row>& rows) {
+  const int open = static_cast<int>(game_.unlocked.size());
+  const int all = static_cast<int>(DISTRICTS.size());
+  const int staff = static_cast<int>(game_.drivers.size());
+  const int candidates = static_cast<int>(game_.candidates.size());
+  chips_->set_texts({QStringLiteral("전체"), text("운전기사 %d", staff),
+                     text("채용 후보 %d", candidates), text("영업 지역 %d/%d", open, all)});
+  chips_->set_chosen(section_);
+  rows.push_back(row_of(chips_));
 
-  items.push_back(candidates_header_);
-  candidates_.sync(
-      game_.candidates, [](const Driver& d) { return d.id; },
-      [&](const Driver& d) { return new CandidateCard(make_, game_, d); },
-      [](CandidateCard& card, const Driver& d) { card.show_candidate(d); }, items);
+  const bool whole = section_ == everything;
+  if (whole) {
+    manager_->show_manager(game_.manager);
+    rows.push_back(row_of(manager_));
+  }
+  if (whole || section_ == districts) {
+    districts_header_->setText(text("영업 지역 (%d/%d)", open, all));
+    rows.push_back(row_of(districts_header_));
+    for (int i = 0; i < all; ++i) rows.push_back(Row{DISTRICT_CARD, i, i, false});
+  }
+  if (whole || section_ == drivers) {
+    drivers_header_->setText(text("운전기사 (%d명)", staff));
+    rows.push_back(row_of(drivers_header_));
+    const bool compact = staff >= COMPACT_FROM;
+    for (int i = 0; i < staff; ++i) {
+      const int id = game_.drivers[static_cast<size_t>(i)].id;
+      rows.push_back(Row{compact && !open_.count(id) ? DRIVER_ROW : DRIVER_CARD, id, i, false});
+    }
+  }
+  if (whole || section_ == hiring) {
+    rows.push_back(row_of(candidates_header_));
+    for (int i = 0; i < candidates; ++i)
+      rows.push_back(Row{CANDIDATE_CARD, game_.candidates[static_cast<size_t>(i)].id, i, false});
+  }
+  if (whole) {
+    rows.push_back(row_of(game_header_));
+    rows.push_back(row_of(commands_));
+    rows.push_back(row_of(new_game_));
+  }
+}
 
-  items.push_back(game_header_);
-  items.push_back(commands_);
+QWidget* StaffPage::make_card(const Row& row) {
+  if (row.kind == DISTRICT_CARD)
+    return new DistrictCard(make_, *this, game_, DISTRICTS[static_cast<size_t>(row.at)]);
+  const Driver d = record_or_gone(
+      find_person(row.kind == CANDIDATE_CARD ? game_.candidates : game_.drivers, row.at, row.id),
+      row.id);
+  switch (row.kind) {
+    case DRIVER_CARD: return new DriverCard(make_, *this, game_, d);
+    case DRIVER_ROW: return new DriverRow(make_, *this, game_, d);
+    default: return new CandidateCard(make_, *this, game_, d);
+  }
+}
+
+void StaffPage::show_card(QWidget* card, const Row& row) {
+  if (row.kind == DISTRICT_CARD) {
+    static_cast<DistrictCard*>(card)->show_district(DISTRICTS[static_cast<size_t>(row.at)]);
+    return;
+  }
+  const Driver* d = find_person(row.kind == CANDIDATE_CARD ? game_.candidates : game_.drivers,
+                                row.at, row.id);
+  if (!d) return;
+  switch (row.kind) {
+    case DRIVER_CARD: static_cast<DriverCard*>(card)->show_driver(*d); break;
+    case DRIVER_ROW: static_cast<DriverRow*>(card)->show_driver(*d); break;
+    default: static_cast<CandidateCard*>(card)->show_candidate(*d); break;
+  }
+}
+
+// ---- the player's operations ----
+
+void StaffPage::hire(int candidate_id) {
+  const Driver* d = find_person(game_.candidates, -1, candidate_id);
+  if (!d) return;
+  tell_.money(text("%s 기사님 채용", d->name), [&] { return game_.hire(candidate_id); });
+}
+
+void StaffPage::ask_dismissal(int driver_id) {
+  const Driver* d = game_.driver_by_id(driver_id);
+  if (!d) return;
+  const QString what = text("%s 기사님 해고", d->name);
+  ask_fire(this, game_, driver_id,
+           [this, driver_id, what] { tell_.done(what, [&] { return game_.fire(driver_id); }); });
+}
+
+void StaffPage::ask_district(const QString& district) {
+  ask_unlock(this, game_, district, toast_);
 }
 
 void StaffPage::_save_clicked() {
   // Say so only when the file on disk now holds the company.
-  if (game_.save_game())
-    toast_(QStringLiteral("저장했어요"));
-  else
-    toast_(QStringLiteral("저장하지 못했어요"));
+  tell_.tell(game_.save_game() ? QStringLiteral("저장했어요") : QStringLiteral("저장하지 못했어요"));
 }
 
 void StaffPage::_confirm_new_game() {
