@@ -35,7 +35,8 @@ void fill_to_bounds(nw::Game& g) {
   // Bus numbers follow on from the fleet's: finding the smallest free one
   // for each of ten thousand would take longer than the benchmarks.
   static constexpr std::array<std::string_view, 3> models{"large", "mid", "mini"};
-  std::array<nw::Bus, 3> made{g._make_bus(models[0]), g._make_bus(models[1]), g._make_bus(models[2])};
+  std::array<nw::Bus, 3> made{g._make_bus(models[0]), g._make_bus(models[1]),
+                              g._make_bus(models[2])};
   while (g.buses.size() < static_cast<size_t>(BOUND)) {
     nw::Driver d = g._make_driver(1 + static_cast<int>(g.drivers.size() % 5));
     nw::Bus b = made[g.buses.size() % made.size()];
@@ -103,15 +104,16 @@ void open(benchmark::State& state, const char* page) {
     Bounds::settle();
   }
   state.counters["rows"] = b.screen->list_page(name)->list()->count();
-  state.counters["made"] = static_cast<double>(b.screen->list_page(name)->list()->made_rows().size());
+  state.counters["made"] =
+      static_cast<double>(b.screen->list_page(name)->list()->made_rows().size());
 }
 
 // The first tap on the tab: the page is made from nothing and shown.
-template <class Page, class... Toast>
-void first_open(benchmark::State& state, Toast... toast) {
+template <class Page>
+void first_open(benchmark::State& state) {
   Bounds& b = Bounds::once();
   for (auto _ : state) {
-    auto page = std::make_unique<Page>(b.g, b.screen->make, toast...);
+    auto page = std::make_unique<Page>(b.g, b.screen->make, [](const QString&) {});
     page->resize(1080, 1700);
     page->show();
     page->rebuild();
@@ -183,20 +185,42 @@ void tire_a_driver(nw::Game& g) {
   g.money = g.money > 0 ? 0 : 80'000'000;
 }
 
-void BM_OpenContracts(benchmark::State& s) { open(s, "contracts"); }
-void BM_OpenFleet(benchmark::State& s) { open(s, "fleet"); }
-void BM_OpenStaff(benchmark::State& s) { open(s, "staff"); }
-void BM_FirstOpenContracts(benchmark::State& s) { first_open<nw::ui::ContractsPage>(s); }
-void BM_FirstOpenFleet(benchmark::State& s) { first_open<nw::ui::FleetPage>(s); }
-void BM_FirstOpenStaff(benchmark::State& s) {
-  first_open<nw::ui::StaffPage>(s, std::function<void(const QString&)>([](const QString&) {}));
+void BM_OpenContracts(benchmark::State& s) {
+  open(s, "contracts");
 }
-void BM_RebuildContracts(benchmark::State& s) { rebuild(s, "contracts", nothing); }
-void BM_RebuildFleet(benchmark::State& s) { rebuild(s, "fleet", nothing); }
-void BM_RebuildStaff(benchmark::State& s) { rebuild(s, "staff", nothing); }
-void BM_RebuildContractsChanged(benchmark::State& s) { rebuild(s, "contracts", move_a_contract); }
-void BM_RebuildFleetChanged(benchmark::State& s) { rebuild(s, "fleet", wear_a_bus); }
-void BM_RebuildStaffChanged(benchmark::State& s) { rebuild(s, "staff", tire_a_driver); }
+void BM_OpenFleet(benchmark::State& s) {
+  open(s, "fleet");
+}
+void BM_OpenStaff(benchmark::State& s) {
+  open(s, "staff");
+}
+void BM_FirstOpenContracts(benchmark::State& s) {
+  first_open<nw::ui::ContractsPage>(s);
+}
+void BM_FirstOpenFleet(benchmark::State& s) {
+  first_open<nw::ui::FleetPage>(s);
+}
+void BM_FirstOpenStaff(benchmark::State& s) {
+  first_open<nw::ui::StaffPage>(s);
+}
+void BM_RebuildContracts(benchmark::State& s) {
+  rebuild(s, "contracts", nothing);
+}
+void BM_RebuildFleet(benchmark::State& s) {
+  rebuild(s, "fleet", nothing);
+}
+void BM_RebuildStaff(benchmark::State& s) {
+  rebuild(s, "staff", nothing);
+}
+void BM_RebuildContractsChanged(benchmark::State& s) {
+  rebuild(s, "contracts", move_a_contract);
+}
+void BM_RebuildFleetChanged(benchmark::State& s) {
+  rebuild(s, "fleet", wear_a_bus);
+}
+void BM_RebuildStaffChanged(benchmark::State& s) {
+  rebuild(s, "staff", tire_a_driver);
+}
 
 BENCHMARK(BM_OpenContracts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenFleet)->Unit(benchmark::kMillisecond);

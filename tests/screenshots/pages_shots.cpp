@@ -331,10 +331,10 @@ void shoot_pages(Screen& s, const Orientation& o, bool grown_company) {
   shoot_opened_list(s, "list_driver", o);
   s.show("staff");
   if (!grown_company) {
-    nw::ui::ask_unlock(s.w.get(), s.w->game, QStringLiteral("d2"));  // can open
+    nw::ui::ask_unlock(s.w.get(), s.w->game, QStringLiteral("d2"), s.w->toaster());  // can open
     s.save("dialog_district_open", o);
     s.close_dialogs();
-    nw::ui::ask_unlock(s.w.get(), s.w->game, QStringLiteral("d6"));  // reputation and money short
+    nw::ui::ask_unlock(s.w.get(), s.w->game, QStringLiteral("d6"), s.w->toaster());  // reputation and money short
     s.save("dialog_district_locked", o);
     s.close_dialogs();
   }

@@ -10,6 +10,7 @@
 #include "dialogue/dialogue_box.h"
 #include "pages/contracts_page.h"
 #include "shell/status_bar.h"
+#include "shell/toast.h"
 
 using namespace nw;
 using namespace nw::test;
@@ -560,7 +561,7 @@ TEST(ContractsPage, OnItsOwnAnAcceptedOfferBecomesAContractCard) {
   c.g.offers.push_back(c.offer(commute()));
   c.g.offers.push_back(c.offer(commute(480), "academy", 12));
   LonePage lone;
-  lone.show(std::make_unique<ui::ContractsPage>(c.g, lone.make));
+  lone.show(std::make_unique<ui::ContractsPage>(c.g, lone.make, [](const QString&) {}));
   const ui::VirtualColumn* list = lone.page->list();
   EXPECT_EQ(outline(list), (QStringList{"[row]", "새 계약 제안", "[card]", "[card]",
                                         "진행 중인 계약", "아직 없어요."}));

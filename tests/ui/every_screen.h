@@ -196,9 +196,9 @@ inline void look_at_every_screen(Grown grown, QSize size, const Looks& looks) {
 
   s.show("staff");
   if (grown == Grown::no) {
-    ui::ask_unlock(s.w.get(), s.w->game, QStringLiteral("d2"));
+    ui::ask_unlock(s.w.get(), s.w->game, QStringLiteral("d2"), s.w->toaster());
     dialog(s, looks, "the district dialog that opens an office");
-    ui::ask_unlock(s.w.get(), s.w->game, QStringLiteral("d6"));
+    ui::ask_unlock(s.w.get(), s.w->game, QStringLiteral("d6"), s.w->toaster());
     dialog(s, looks, "the district dialog that cannot open yet");
   }
   s.w->page_as<ui::StaffPage>(QStringLiteral("staff"))->_confirm_new_game();

@@ -9,6 +9,7 @@
 #include "basic/progress_bar.h"
 #include "data.h"
 #include "pages/fleet_page.h"
+#include "shell/toast.h"
 
 using namespace nw;
 using namespace nw::test;
@@ -310,7 +311,7 @@ TEST(FleetPage, OnItsOwnEachBusKeepsItsCardInTheFleetsOrder) {
   const int first = c.bus_with_driver("mid").id;
   const int second = c.bus("mini").id;
   LonePage lone;
-  lone.show(std::make_unique<ui::FleetPage>(c.g, lone.make));
+  lone.show(std::make_unique<ui::FleetPage>(c.g, lone.make, [](const QString&) {}));
   const ui::VirtualColumn* list = lone.page->list();
   EXPECT_EQ(outline(list), (QStringList{"보유 차량", "어제 전체 수입 0원", "[card]", "[card]",
                                         "중고 버스 구매", "[card]", "[card]", "[card]"}));
@@ -348,7 +349,7 @@ TEST(FleetPage, OnItsOwnEachBusKeepsItsCardInTheFleetsOrder) {
 
   // What the kept cards show is what a page built from nothing shows.
   LonePage fresh;
-  fresh.show(std::make_unique<ui::FleetPage>(c.g, fresh.make));
+  fresh.show(std::make_unique<ui::FleetPage>(c.g, fresh.make, [](const QString&) {}));
   EXPECT_EQ(describe(list), describe(fresh.page->list()));
 }
 

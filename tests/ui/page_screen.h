@@ -257,8 +257,10 @@ struct PageScreen {
   std::string path() const { return dir.filePath(QStringLiteral("save.json")).toStdString(); }
 
   ui::VirtualColumn* box(const QString& page) const {
-    if (page == QStringLiteral("contracts")) return w->page_as<nw::ui::ContractsPage>(QStringLiteral("contracts"))->contracts_box;
-    if (page == QStringLiteral("fleet")) return w->page_as<nw::ui::FleetPage>(QStringLiteral("fleet"))->fleet_box;
+    if (page == QStringLiteral("contracts"))
+      return w->page_as<nw::ui::ContractsPage>(QStringLiteral("contracts"))->contracts_box;
+    if (page == QStringLiteral("fleet"))
+      return w->page_as<nw::ui::FleetPage>(QStringLiteral("fleet"))->fleet_box;
     return w->page_as<nw::ui::StaffPage>(QStringLiteral("staff"))->staff_box;
   }
   ui::VirtualColumn* list() const { return box(w->current); }
@@ -324,12 +326,13 @@ struct PageScreen {
   // at the size of the screen's page.
   std::unique_ptr<ui::ListPage> fresh_page() const {
     std::unique_ptr<ui::ListPage> made;
+    const auto quiet = [](const QString&) {};
     if (w->current == QStringLiteral("contracts"))
-      made = std::make_unique<ui::ContractsPage>(*game, w->make);
+      made = std::make_unique<ui::ContractsPage>(*game, w->make, quiet);
     else if (w->current == QStringLiteral("fleet"))
-      made = std::make_unique<ui::FleetPage>(*game, w->make);
+      made = std::make_unique<ui::FleetPage>(*game, w->make, quiet);
     else
-      made = std::make_unique<ui::StaffPage>(*game, w->make, [](const QString&) {});
+      made = std::make_unique<ui::StaffPage>(*game, w->make, quiet);
     made->resize(page()->size());
     made->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(made.get()));

@@ -14,6 +14,10 @@
 #include "every_screen.h"
 #include "fit_check.h"
 #include "pages/contract_cards.h"
+#include "pages/contracts_page.h"
+#include "pages/fleet_page.h"
+#include "pages/staff_page.h"
+#include "shell/status_bar.h"
 
 namespace {
 

@@ -81,10 +81,7 @@ void Teller::tell(const QString& text) const {
 }
 
 void Teller::show(const QString& text) const {
-  if (toast_)
-    toast_(text);
-  else
-    game_.toast.emit(text.toStdString());
+  if (toast_) toast_(text);
 }
 
 }  // namespace nw::ui

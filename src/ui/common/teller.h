@@ -27,9 +27,8 @@ QString signed_reputation(double change);
 
 class Teller {
  public:
-  // `toast` shows a short answer (the screen's toast). Without one, the
-  // answer goes out as the game's toast, which the screen shows all the same.
-  // `host` is a widget of the window whose talks it waits for.
+  // `toast` shows a short answer (the screen's toast). `host` is a widget of
+  // the window whose talks it waits for.
   Teller(QWidget* host, Game& game, std::function<void(const QString&)> toast);
 
   // Runs `op`; when it was done, tells the money it moved, then `what`

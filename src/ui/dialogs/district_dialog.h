@@ -20,6 +20,6 @@ class OverlayDialog;
 // when the key names no district. An office opened is told through `toast`
 // (see Teller).
 OverlayDialog* ask_unlock(QWidget* host, Game& game, const QString& district,
-                          std::function<void(const QString&)> toast = nullptr);
+                          std::function<void(const QString&)> toast);
 
 }  // namespace nw::ui

@@ -32,7 +32,7 @@ class ContractsPage : public ListPage {
 
   // `toast` shows a short answer to the player (the screen's toast).
   ContractsPage(Game& game, const Makers& make,
-                std::function<void(const QString&)> toast = nullptr, QWidget* parent = nullptr);
+                std::function<void(const QString&)> toast, QWidget* parent = nullptr);
   ~ContractsPage() override;
 
   // The page's rows.

@@ -28,7 +28,7 @@ class FleetPage : public ListPage {
   Q_OBJECT
  public:
   // `toast` shows a short answer to the player (the screen's toast).
-  FleetPage(Game& game, const Makers& make, std::function<void(const QString&)> toast = nullptr,
+  FleetPage(Game& game, const Makers& make, std::function<void(const QString&)> toast,
             QWidget* parent = nullptr);
   ~FleetPage() override;
 

@@ -51,12 +51,11 @@ struct PageRow {
 const std::array<PageRow, 4> PAGES{{
     {"map", "지도", nullptr},
     {"contracts", "계약",
-     [](MainScreen& s) -> ListPage* { return new ContractsPage(s.game, s.make); }},
-    {"fleet", "차량", [](MainScreen& s) -> ListPage* { return new FleetPage(s.game, s.make); }},
+     [](MainScreen& s) -> ListPage* { return new ContractsPage(s.game, s.make, s.toaster()); }},
+    {"fleet", "차량",
+     [](MainScreen& s) -> ListPage* { return new FleetPage(s.game, s.make, s.toaster()); }},
     {"staff", "직원",
-     [](MainScreen& s) -> ListPage* {
-       return new StaffPage(s.game, s.make, [&s](const QString& t) { s.show_toast(t); });
-     }},
+     [](MainScreen& s) -> ListPage* { return new StaffPage(s.game, s.make, s.toaster()); }},
 }};
 
 }  // namespace
@@ -326,7 +325,7 @@ QWidget* MainScreen::_build_map_page() {
   connect(map_view, &MapView::bus_selected, this, [this](int) { map_side->_update_bus_info(); });
   connect(map_view, &MapView::wants_frames, this, [this] { frames.wake(); });
   connect(map_view, &MapView::district_tapped, this,
-          [this](const QString& d) { ask_unlock(this, game, d); });
+          [this](const QString& d) { ask_unlock(this, game, d, toaster()); });
 
   map_side = new MapSide(game, make, [this] { return map_view->selected; });
   map_side->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);

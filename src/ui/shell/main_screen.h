@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "basic/theme.h"
@@ -128,6 +129,10 @@ class MainScreen : public QWidget {
   void update_hud();
   Toast* toast_label = nullptr;
   void show_toast(const QString& text);
+  // show_toast, for what pages and dialogs tell the player.
+  std::function<void(const QString&)> toaster() {
+    return [this](const QString& text) { show_toast(text); };
+  }
   NoticeStack* notices = nullptr;
   DialogueBox* dialog = nullptr;
   // Insets last set by the orientation rule, in layout px.
