@@ -381,15 +381,16 @@ int centre_of_y(const MainScreen& w, const QWidget* part) {
 }
 
 TEST(MainScreenLayout, TheStatusBarNeverCutsAFigure) {
-  // With its longest figures. Where the window is wide enough, the
-  // reputation sits beside the buttons; on a narrower one the buttons go
-  // under it, and on the narrowest phone the money also goes under the day.
+  // With its longest figures. On a phone on its side both rows share one
+  // line; where the window is wide enough, the reputation sits beside the
+  // buttons; on a narrower one the buttons go under it, and on the narrowest
+  // phone the money also goes under the day.
   struct Case {
     QSize size;
-    bool money_under_day, buttons_under_reputation;
+    bool one_line, money_under_day, buttons_under_reputation;
   };
-  for (const Case c : {Case{{540, 960}, false, false}, Case{{400, 600}, false, true},
-                       Case{{320, 568}, true, true}}) {
+  for (const Case c : {Case{{851, 393}, true, false, false}, Case{{540, 960}, false, false, false},
+                       Case{{400, 600}, false, false, true}, Case{{320, 568}, false, true, true}}) {
     Screen s(c.size, [](nw::test::Company& co) {
       co.g.day = 999;
       co.g.minute = 23 * 60 + 59;
@@ -400,25 +401,37 @@ TEST(MainScreenLayout, TheStatusBarNeverCutsAFigure) {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     const int width = c.size.width();
-    EXPECT_EQ(s.w->status_bar->hud_rep()->text(), QStringLiteral("평판 100 · 버스 12 · 계약 0"));
-    EXPECT_EQ(s.w->status_bar->hud_money()->text(), QStringLiteral("-4,999,999,999원"));
-    const QRect day = on_screen(*s.w, s.w->status_bar->hud_time());
+    nw::ui::StatusBar* bar = s.w->status_bar;
+    EXPECT_EQ(bar->hud_rep()->text(), QStringLiteral("평판 100 · 버스 12 · 계약 0"));
+    EXPECT_EQ(bar->hud_money()->text(), QStringLiteral("-4,999,999,999원"));
+    const QRect day = on_screen(*s.w, bar->hud_time());
     // The money on its chip: the chip takes the figure's place in the bar.
-    const QRect figure = on_screen(*s.w, s.w->status_bar->hud_money());
-    const QRect money = on_screen(*s.w, s.w->status_bar->money_chip());
-    EXPECT_TRUE(money.contains(figure)) << c.size.width();
-    const QRect rep = on_screen(*s.w, s.w->status_bar->hud_rep());
-    const QRect buttons = on_screen(*s.w, s.w->status_bar->speed_buttons()[0]->parentWidget());
-    const QRect help = on_screen(*s.w, s.w->status_bar->help_button());
-    const QRect hud = on_screen(*s.w, s.w->status_bar->hud_time()->parentWidget());
+    const QRect figure = on_screen(*s.w, bar->hud_money());
+    const QRect money = on_screen(*s.w, bar->money_chip());
+    EXPECT_TRUE(money.contains(figure)) << width;
+    const QRect rep = on_screen(*s.w, bar->hud_rep());
+    const QRect buttons = on_screen(*s.w, bar->speed_buttons()[0]->parentWidget());
+    const QRect help = on_screen(*s.w, bar->help_button());
+    const QRect hud = on_screen(*s.w, bar);
     for (const QRect& part : {day, money, rep, buttons}) EXPECT_TRUE(hud.contains(part)) << width;
     EXPECT_LE(help.right(), width - 1) << width;
     // Each text has the room it needs: none is cut.
-    for (const Label* l : {s.w->status_bar->hud_time(), s.w->status_bar->hud_money(), s.w->status_bar->hud_rep()})
+    for (const Label* l : {bar->hud_time(), bar->hud_money(), bar->hud_rep()})
       EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
     const QRect parts[] = {day, money, rep, buttons};
     for (size_t i = 0; i < 4; ++i)
       for (size_t j = i + 1; j < 4; ++j) EXPECT_FALSE(parts[i].intersects(parts[j])) << width;
+    if (c.one_line) {
+      // The day and the money at the left, the reputation and the buttons at
+      // the right, all across one line.
+      for (const QRect& part : {money, rep, buttons}) {
+        EXPECT_LT(part.top(), day.bottom()) << width;
+        EXPECT_GT(part.bottom(), day.top()) << width;
+      }
+      EXPECT_LT(money.right(), rep.left()) << width;
+      EXPECT_EQ(help.right(), hud.right() - s.w->theme.ipx(12)) << width;
+      continue;
+    }
     EXPECT_EQ(money.top() > day.bottom(), c.money_under_day) << width;
     EXPECT_EQ(buttons.top() > rep.bottom(), c.buttons_under_reputation) << width;
     // Whatever goes under, the money and the buttons keep to the right.

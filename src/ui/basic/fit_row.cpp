@@ -43,7 +43,9 @@ QSize FitRow::minimumSize() const {
 bool FitRow::stacked(int width) const {
   int least = 0;
   const QList<QLayoutItem*> items = shown();
-  for (QLayoutItem* item : items) least += item->minimumSize().width();
+  // Rows share a line only where each keeps its own whole width.
+  for (QLayoutItem* item : items)
+    least += align_ == lines ? item->sizeHint().width() : item->minimumSize().width();
   least += gap() * std::max(0, static_cast<int>(items.size()) - 1);
   const QMargins m = contentsMargins();
   return least + m.left() + m.right() > width;
@@ -91,7 +93,7 @@ int FitRow::arrange(const QRect& outer, bool apply) const {
       for (int w : widths) total += w;
       int x = align_ == centre ? r.left() + (r.width() - total) / 2 : r.left();
       for (qsizetype i = 0; i < items.size(); ++i) {
-        if (align_ == spread && i == 1) {
+        if (align_ != centre && i == 1) {
           // The rest sit against the right edge.
           int rest = gap() * static_cast<int>(items.size() - 2);
           for (qsizetype k = 1; k < items.size(); ++k) rest += widths[k];
@@ -107,7 +109,7 @@ int FitRow::arrange(const QRect& outer, bool apply) const {
   int y = r.top();
   for (qsizetype i = 0; i < items.size(); ++i) {
     QLayoutItem* item = items[i];
-    const int w = align_ == centre ? r.width() : std::min(item->sizeHint().width(), r.width());
+    const int w = align_ != spread ? r.width() : std::min(item->sizeHint().width(), r.width());
     const int h = height_at(item, w);
     if (apply) {
       const int x = align_ == spread && i > 0 ? r.right() + 1 - w : r.left();

@@ -10,10 +10,13 @@ namespace nw::ui {
 // by side, `spread` puts the first item at the left and the others at the
 // right, `centre` puts them together in the middle. One under the other,
 // `spread` keeps each item's width (the first at the left, the others at the
-// right) and `centre` stretches each across the width.
+// right) and `centre` stretches each across the width. `lines` is for rows
+// that share one line where it holds them whole: side by side as `spread`, but
+// only where every item has its own width; else one under the other as
+// `centre`.
 class FitRow : public ItemListLayout {
  public:
-  enum Align { spread, centre };
+  enum Align { spread, centre, lines };
   explicit FitRow(Align placing, QWidget* parent = nullptr);
 
   // Whether the items go one under the other at this width (logical px,

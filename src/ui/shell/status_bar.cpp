@@ -49,12 +49,17 @@ Look bar_look() {
 StatusBar::StatusBar(Game& game, const Makers& make, QWidget* parent)
     : Panel(make.theme, bar_look(), parent), game_(game) {
   const Theme& theme = make.theme;
-  auto* rows = make.column(6);
+  // Two rows, which share one line where the window is wide enough (a phone
+  // on its side): the pages keep the height.
+  auto* rows = new FitRow(FitRow::lines);
+  theme.set_margins(rows, QMarginsF());
   // On a narrow phone the money's chip sits over the speed buttons.
   theme.set_control_spacing(rows, 6);
   setLayout(rows);
+  auto* first = new QWidget();
+  auto* second = new QWidget();
 
-  auto* top = new FitRow(FitRow::spread);
+  auto* top = new FitRow(FitRow::spread, first);
   theme.set_margins(top, QMarginsF());
   theme.set_spacing(top, 10);
   hud_time_ = make.label(QString(), 26, Qt::white, true);
@@ -69,9 +74,9 @@ StatusBar::StatusBar(Game& game, const Makers& make, QWidget* parent)
   _money_chip->setAccessibleDescription(QStringLiteral("장부 열기"));
   connect(_money_chip, &QAbstractButton::clicked, this, &StatusBar::money_tapped);
   top->addWidget(_money_chip);
-  rows->addLayout(top);
+  rows->addWidget(first);
 
-  auto* bottom = new FitRow(FitRow::spread);
+  auto* bottom = new FitRow(FitRow::spread, second);
   theme.set_margins(bottom, QMarginsF());
   theme.set_spacing(bottom, 8);
   hud_rep_ = make.label(QString(), 22, REP_TEXT);
@@ -94,7 +99,7 @@ StatusBar::StatusBar(Game& game, const Makers& make, QWidget* parent)
   help_->setAccessibleName(QStringLiteral("도움말"));
   buttons->addWidget(help_);
   bottom->addWidget(controls);
-  rows->addLayout(bottom);
+  rows->addWidget(second);
 }
 
 void StatusBar::refresh() {
