@@ -1,6 +1,6 @@
 // The save file: one JSON object holding the whole company.
 //
-// Each record's keys are described once (the `keys` functions below); the same
+// Each record's keys are described once (descriptions.h); the same
 // description writes a record and reads it back, so the layout cannot drift
 // between the two. A file that is no company (not JSON, a missing key, a wrong
 // type, a text that names no row of the catalogue) is refused as a whole and
@@ -20,8 +20,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "data.h"
-#include "field_count.h"
+#include "descriptions.h"
 #include "game.h"
 #include "save_file.h"
 #include "soundness.h"
@@ -32,199 +31,6 @@ namespace {
 
 using json = nlohmann::json;
 using ojson = nlohmann::ordered_json;
-
-// A text field that must name a row of one of the catalogue's tables.
-struct Catalogue {
-  const char* what;
-  bool (*known)(std::string_view);
-};
-constexpr Catalogue PLACE{"place", [](std::string_view k) { return find_loc(k) != nullptr; }};
-constexpr Catalogue MODEL{"bus model", [](std::string_view k) { return find_model(k) != nullptr; }};
-constexpr Catalogue TYPE{"contract type",
-                         [](std::string_view k) { return find_type(k) != nullptr; }};
-constexpr Catalogue DISTRICT_KEY{"district",
-                                 [](std::string_view k) { return find_district(k) != nullptr; }};
-
-template <class R, class T>
-concept Is = std::same_as<std::remove_const_t<R>, T>;
-
-// ---- the records' keys, in the order the game writes them ----
-//
-// A visitor `v` is called once per key: v(key, field) for a required key,
-// v(key, field, catalogue) for a key naming a catalogue row, v.optional(key,
-// field) for a key that may be absent (the field keeps its default, and an
-// empty std::optional is not written), v.flag(key, field) for a boolean that is
-// written only when true.
-
-template <class V, Is<Face> R>
-void keys(V& v, R& f) {
-  v.optional("female", f.female);
-  v.optional("role", f.role);
-  v.optional("skin", f.skin);
-  v.optional("hair", f.hair);
-  v.optional("hair_style", f.hair_style);
-  v.optional("glasses", f.glasses);
-  v.optional("mustache", f.mustache);
-  v.optional("shirt", f.shirt);
-}
-
-template <class V, class R>
-requires Is<R, Person> || Is<R, Driver>
-void person_keys(V& v, R& p) {
-  v("name", p.name);
-  v("face", p.face);
-  v.optional("art", p.art);
-}
-
-template <class V, Is<Person> R>
-void keys(V& v, R& p) {
-  person_keys(v, p);
-}
-
-template <class V, Is<Driver> R>
-void keys(V& v, R& d) {
-  v("id", d.id);
-  person_keys(v, d);
-  v("skill", d.skill);
-  v("salary", d.salary);
-  v("fatigue", d.fatigue);
-}
-
-template <class V, Is<Leg> R>
-void keys(V& v, R& l) {
-  v("from", l.from, PLACE);
-  v("to", l.to, PLACE);
-  v("time", l.time);
-}
-
-template <class V, Is<Bus> R>
-void keys(V& v, R& b) {
-  v("id", b.id);
-  v("num", b.num);
-  v("model", b.model, MODEL);
-  v("driver_id", b.driver_id);
-  v("condition", b.condition);
-  v("loc", b.loc, PLACE);
-  v("target", b.target, PLACE);
-  v("pos", b.pos);
-  v("prev", b.prev);
-  v("state", b.state);
-  v("wps", b.wps);
-  v("pre", b.pre);
-  v("post", b.post);
-  v("wait_until", b.wait_until);
-  v("job", b.job);
-  v("km_today", b.km_today);
-  v.optional("earned_today", b.earned_today);
-  v.optional("earned_yesterday", b.earned_yesterday);
-}
-
-template <class V, Is<Contract> R>
-void keys(V& v, R& c) {
-  v("id", c.id);
-  v("type", c.type, TYPE);
-  v("client", c.client);
-  v("place", c.place, PLACE);
-  v("legs", c.legs);
-  v("days", c.days);
-  v("date", c.date);
-  v("start", c.start);
-  v("end", c.end);
-  v("pax", c.pax);
-  v("pay", c.pay);
-  v("min_rep", c.min_rep);
-  v("expires", c.expires);
-  v("bus_id", c.bus_id);
-  v("strikes", c.strikes);
-  v("done", c.done);
-  v("missed", c.missed);
-  v("doing", c.doing);
-  v("complained", c.complained);
-  v.flag("renewal", c.renewal);
-}
-
-template <class V, class R>
-requires Is<R, DayFigures> || Is<R, ClosedDay>
-void figures_keys(V& v, R& f) {
-  // Each heading's word is a literal, so its text ends as a key must.
-  for (Posting p : POSTINGS) v(posting_key(p).data(), f.at(p));
-}
-
-template <class V, Is<DayFigures> R>
-void keys(V& v, R& f) {
-  figures_keys(v, f);
-}
-
-template <class V, Is<ClosedDay> R>
-void keys(V& v, R& d) {
-  v("day", d.day);
-  v("opening", d.opening);
-  figures_keys(v, d);
-  v("closing", d.closing);
-}
-
-template <class V, Is<Ledger> R>
-void keys(V& v, R& l) {
-  v.optional("opening", l.opening);
-  v("today", l.today);
-  v("days", l.days);
-}
-
-// The company: every field of CompanyState, once.
-template <class V, Is<CompanyState> G>
-constexpr void company_keys(V& v, G& g) {
-  v("money", g.money);
-  v("reputation", g.reputation);
-  v("day", g.day);
-  v("minute", g.minute);
-  v("buses", g.buses);
-  v("drivers", g.drivers);
-  v("contracts", g.contracts);
-  v("offers", g.offers);
-  v("candidates", g.candidates);
-  v("logs", g.logs);
-  v("next_id", g.next_id);
-  v.optional("today_income", g.today_income);
-  v.optional("unlocked", g.unlocked, DISTRICT_KEY);
-  v.optional("ledger", g.ledger);
-}
-
-// A field of the company that the keys above leave out would silently be
-// lost at every save: the count of the company's fields must match the count
-// of its keys.
-struct KeyCount {
-  size_t n = 0;
-  template <class T>
-  constexpr void operator()(const char*, const T&, Catalogue = {}) {
-    ++n;
-  }
-  template <class T>
-  constexpr void optional(const char*, const T&, Catalogue = {}) {
-    ++n;
-  }
-  constexpr void flag(const char*, bool) { ++n; }
-};
-
-// Only named, never read, while the keys are counted.
-const CompanyState COUNTED_COMPANY;
-
-constexpr size_t company_key_count() {
-  KeyCount count;
-  company_keys(count, COUNTED_COMPANY);
-  return count.n;
-}
-
-static_assert(field_count<CompanyState>() == company_key_count(),
-              "every field of CompanyState needs its key in company_keys");
-
-template <class T>
-struct is_vector : std::false_type {};
-template <class T>
-struct is_vector<std::vector<T>> : std::true_type {};
-template <class T>
-struct is_optional : std::false_type {};
-template <class T>
-struct is_optional<std::optional<T>> : std::true_type {};
 
 // What a whole number of the file must fit to be read at all: a 64-bit field
 // takes any 64-bit value (the mends then bring money into the game's range), a
@@ -248,34 +54,25 @@ class Writer {
  public:
   explicit Writer(std::string& out) : out_(out) {}
 
-  template <class T>
-  void operator()(const char* key, const T& value) {
+  template <class T, class Rule = Any>
+  void operator()(const char* key, const T& value, Rule = {}) {
     write_key(key);
     write(value);
   }
-  template <class T>
-  void operator()(const char* key, const T& value, Catalogue) {
-    (*this)(key, value);
-  }
-  template <class T>
-  void optional(const char* key, const T& value, Catalogue = {}) {
+  template <class T, class Rule = Any>
+  void optional(const char* key, const T& value, Rule rule = {}) {
     if constexpr (is_optional<T>::value) {
-      if (value) (*this)(key, *value);
+      if (value) (*this)(key, *value, rule);
     } else {
-      (*this)(key, value);
+      (*this)(key, value, rule);
     }
   }
   void flag(const char* key, bool value) {
     if (value) (*this)(key, true);
   }
-
-  template <class T>
-  void object(const T& record) {
-    out_ += '{';
-    first_ = true;
-    keys(*this, record);
-    out_ += '}';
-    first_ = false;
+  template <class T, class Rule = Any>
+  void when(bool form, const char* key, const T& value, Rule rule = {}) {
+    if (form) (*this)(key, value, rule);
   }
 
   template <class T>
@@ -293,10 +90,8 @@ class Writer {
       out_ += ',';
       write(value.y);
       out_ += ']';
-    } else if constexpr (std::is_same_v<T, BusState>) {
+    } else if constexpr (std::is_same_v<T, BusState> || std::is_same_v<T, Phase>) {
       write_text(to_text(value));
-    } else if constexpr (std::is_same_v<T, Job>) {
-      write_job(value);
     } else if constexpr (std::is_same_v<T, bool>) {
       out_ += value ? "true" : "false";
     } else if constexpr (std::is_floating_point_v<T>) {
@@ -309,9 +104,12 @@ class Writer {
     } else if constexpr (std::is_same_v<T, std::string>) {
       write_text(value);
     } else {
-      const bool outer_first = first_;
-      object(value);
-      first_ = outer_first;
+      static_assert(Described<T>);
+      out_ += '{';
+      first_ = true;
+      describe(*this, value);
+      out_ += '}';
+      first_ = false;
     }
   }
 
@@ -340,23 +138,6 @@ class Writer {
     }
   }
 
-  void write_job(const Job& job) {
-    out_ += '{';
-    first_ = true;
-    if (job.has_cid()) {
-      (*this)("cid", job.cid);
-      (*this)("li", job.li);
-      write_key("phase");
-      write_text(to_text(job.phase));
-      (*this)("late", job.late);
-    } else if (job.phase == Phase::ret) {
-      write_key("phase");
-      write_text(to_text(job.phase));
-    }
-    out_ += '}';
-    first_ = false;
-  }
-
   std::string& out_;
   bool first_ = true;
 };
@@ -382,51 +163,86 @@ struct Fault {
 template <class T>
 bool decode(json& j, T& out, Fault& fault);
 
-bool known(const std::string& text, const Catalogue& cat, Fault& fault) {
-  if (cat.known(text)) return true;
-  return fault.set(fmt::format("unknown {} \"{}\"", cat.what, text));
+// The words the file spells a bus's state and a job's phase with.
+template <class T>
+struct Word;
+template <>
+struct Word<BusState> {
+  static constexpr const char* what = "bus state";
+  static std::optional<BusState> from(std::string_view t) { return bus_state_from(t); }
+};
+template <>
+struct Word<Phase> {
+  static constexpr const char* what = "phase";
+  static std::optional<Phase> from(std::string_view t) { return phase_from(t); }
+};
+
+// A text that names no row of its rule's table: what it is said to be, or
+// nothing when it names one (or its rule names no table).
+template <class Rule>
+const char* unknown_row(std::string_view text, const Rule& rule) {
+  if constexpr (is_catalogue<Rule>) {
+    return rule.known(text) ? nullptr : rule.what;
+  } else if constexpr (std::is_same_v<Rule, OpenDistricts>) {
+    return unknown_row(text, DISTRICT_KEY);
+  } else {
+    return nullptr;
+  }
 }
 
-bool known(const std::vector<std::string>& texts, const Catalogue& cat, Fault& fault) {
+template <class Rule>
+bool known(const std::string& text, const Rule& rule, Fault& fault) {
+  const char* what = unknown_row(text, rule);
+  return !what || fault.set(fmt::format("unknown {} \"{}\"", what, text));
+}
+
+template <class Rule>
+bool known(const std::vector<std::string>& texts, const Rule& rule, Fault& fault) {
   for (size_t i = 0; i < texts.size(); ++i) {
-    if (!known(texts[i], cat, fault)) return fault.inside(fmt::format("[{}]", i));
+    if (!known(texts[i], rule, fault)) return fault.inside(fmt::format("[{}]", i));
   }
   return true;
 }
 
+// Reads the keys of one object into a record. The key that tells a record's
+// form is read on its own first (`only`), whatever form the record has so far,
+// and then left out (`skip`): reading a text moves it out of the tree.
 class Reader {
  public:
-  Reader(json& obj, Fault& fault) : obj_(obj), fault_(fault) {}
+  Reader(json& obj, Fault& fault, const char* only = nullptr, const char* skip = nullptr)
+      : obj_(obj), fault_(fault), only_(only), skip_(skip) {}
   bool ok = true;
 
-  template <class T>
-  void operator()(const char* key, T& field) {
-    read(key, field, nullptr, true);
+  template <class T, class Rule = Any>
+  void operator()(const char* key, T& field, Rule rule = {}) {
+    read(key, field, rule, true);
   }
-  template <class T>
-  void operator()(const char* key, T& field, const Catalogue& cat) {
-    read(key, field, &cat, true);
-  }
-  template <class T>
-  void optional(const char* key, T& field, const Catalogue& cat) {
-    read(key, field, &cat, false);
-  }
-  template <class T>
-  void optional(const char* key, T& field) {
+  template <class T, class Rule = Any>
+  void optional(const char* key, T& field, Rule rule = {}) {
     if constexpr (is_optional<T>::value) {
-      if (!ok || !obj_.contains(key)) return;
+      if (!ok || !wanted(key) || !obj_.contains(key)) return;
       field.emplace();
-      read(key, *field, nullptr, true);
+      read(key, *field, rule, true);
     } else {
-      read(key, field, nullptr, false);
+      read(key, field, rule, false);
     }
   }
-  void flag(const char* key, bool& field) { read(key, field, nullptr, false); }
+  void flag(const char* key, bool& field) { read(key, field, Any{}, false); }
+  template <class T, class Rule = Any>
+  void when(bool form, const char* key, T& field, Rule rule = {}) {
+    // The key that tells the form is read whatever the form so far; an object
+    // without it is checked before.
+    if (form || only_) read(key, field, rule, !only_);
+  }
 
  private:
-  template <class T>
-  void read(const char* key, T& field, const Catalogue* cat, bool required) {
-    if (!ok) return;
+  bool wanted(const char* key) const {
+    return only_ ? std::string_view(key) == only_ : !skip_ || std::string_view(key) != skip_;
+  }
+
+  template <class T, class Rule>
+  void read(const char* key, T& field, const Rule& rule, bool required) {
+    if (!ok || !wanted(key)) return;
     const auto it = obj_.find(key);
     if (it == obj_.end()) {
       if (required) ok = fault_.inside(key) || fault_.set("missing");
@@ -437,40 +253,15 @@ class Reader {
       return;
     }
     if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::vector<std::string>>) {
-      if (cat && !known(field, *cat, fault_)) ok = fault_.inside(key);
+      if (!known(field, rule, fault_)) ok = fault_.inside(key);
     }
   }
 
   json& obj_;
   Fault& fault_;
+  const char* only_;
+  const char* skip_;
 };
-
-bool decode_job(json& j, Job& out, Fault& fault) {
-  if (!j.is_object()) return fault.set("not an object");
-  if (j.empty()) {
-    out = Job{};
-    return true;
-  }
-  std::string text;
-  const auto it = j.find("phase");
-  if (it == j.end()) return fault.set("missing") || fault.inside("phase");
-  if (!decode(*it, text, fault)) return fault.inside("phase");
-  const std::optional<Phase> phase = phase_from(text);
-  if (!phase) return fault.set(fmt::format("unknown phase \"{}\"", text)) || fault.inside("phase");
-  if (*phase == Phase::ret) {
-    out = Job::return_trip();
-    return true;
-  }
-  Job job;
-  job.phase = *phase;
-  Reader r(j, fault);
-  r("cid", job.cid);
-  r("li", job.li);
-  r("late", job.late);
-  if (!r.ok) return false;
-  out = job;
-  return true;
-}
 
 template <class T>
 bool decode_whole(const json& j, T& out, Fault& fault) {
@@ -505,15 +296,13 @@ bool decode(json& j, T& out, Fault& fault) {
   } else if constexpr (std::is_same_v<T, Point>) {
     if (!j.is_array() || j.size() != 2) return fault.set("not a pair of numbers");
     return decode(j[0], out.x, fault) && decode(j[1], out.y, fault);
-  } else if constexpr (std::is_same_v<T, BusState>) {
+  } else if constexpr (std::is_same_v<T, BusState> || std::is_same_v<T, Phase>) {
     std::string text;
     if (!decode(j, text, fault)) return false;
-    const std::optional<BusState> s = bus_state_from(text);
-    if (!s) return fault.set(fmt::format("unknown bus state \"{}\"", text));
-    out = *s;
+    const std::optional<T> word = Word<T>::from(text);
+    if (!word) return fault.set(fmt::format("unknown {} \"{}\"", Word<T>::what, text));
+    out = *word;
     return true;
-  } else if constexpr (std::is_same_v<T, Job>) {
-    return decode_job(j, out, fault);
   } else if constexpr (std::is_same_v<T, bool>) {
     if (!j.is_boolean()) return fault.set("not a boolean");
     out = j.get<bool>();
@@ -531,9 +320,20 @@ bool decode(json& j, T& out, Fault& fault) {
     out = std::move(j.get_ref<std::string&>());
     return true;
   } else {
+    static_assert(Described<T>);
     if (!j.is_object()) return fault.set("not an object");
-    Reader r(j, fault);
-    keys(r, out);
+    // A record of several forms: an object with keys names its form, the
+    // empty object is the record's default.
+    if constexpr (FORM_KEY<T> != nullptr) {
+      if (!j.empty() && !j.contains(FORM_KEY<T>)) {
+        return fault.set("missing") || fault.inside(FORM_KEY<T>);
+      }
+      Reader form(j, fault, FORM_KEY<T>);
+      describe(form, out);
+      if (!form.ok) return false;
+    }
+    Reader r(j, fault, nullptr, FORM_KEY<T>);
+    describe(r, out);
     return r.ok;
   }
 }
@@ -626,7 +426,7 @@ LoadedCompany read_company(std::string_view text) {
   }
   CompanyState s;
   Reader reader(root, fault);
-  company_keys(reader, s);
+  describe(reader, s);
   if (!reader.ok) {
     r.fault = fault.text();
     return r;
@@ -648,7 +448,7 @@ std::string company_text(const CompanyState& s) {
   text += '{';
   Writer w(text);
   w("v", 1);
-  company_keys(w, s);
+  describe(w, s);
   text += '}';
   return text;
 }

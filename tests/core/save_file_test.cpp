@@ -131,9 +131,9 @@ TEST(SaveFile, SavesLoadsAndSavesTheSameText) {
   EXPECT_EQ(test::read_text(other.g.save_path), first);
 }
 
-// The company's keys are counted against its fields when the game is built (a
+// Every record's keys are counted against its fields when the game is built (a
 // field without a key does not compile); here the counting itself, and that
-// every field reaches the file.
+// every field of the company reaches the file.
 TEST(SaveFile, EveryFieldOfTheCompanyHasItsKey) {
   struct One {
     int a;
@@ -434,7 +434,7 @@ TEST(SaveFile, MendsWhatBreaksTheRulesAndKeepsTheCompany) {
          EXPECT_EQ(g.ledger.opening, g.money - g.ledger.today.net());
          EXPECT_FALSE(ledger_fault(g.ledger, g.money));
        },
-       "company ledger today fuel"},
+       "company ledger.today.fuel"},
       {"books that do not lead to the money", [](json& j) { j["money"] = 1'000; },
        [](const Game& g) {
          EXPECT_EQ(g.ledger.opening, 1'000 - g.ledger.today.net());
