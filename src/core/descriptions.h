@@ -9,12 +9,13 @@
 //   v.optional(key, field, rule)    a key older files lack: the field keeps its
 //                                   default, and an empty std::optional is not written
 //   v.flag(key, field)              a boolean written only when true
-//   v.when(form, key, field, rule)  a key of one form of the record only
+//   v.when(form, key, field, rule)  a key of one form of the record only: `form()`
+//                                   tells whether the record has that form
 // The rule may be left out where the field's type says all there is.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
-#include <limits>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -37,10 +38,30 @@ inline constexpr Catalogue<find_type> TYPE{"contract type"};
 inline constexpr Catalogue<find_district> DISTRICT_KEY{"district"};
 
 inline constexpr Text TEXT{TEXT_MAX};
+inline constexpr Text NAME{PERSON_NAME_MAX};
 inline constexpr Range<double> PERCENT{0.0, 100.0};
 inline constexpr Range<int64_t> MONEY{-MONEY_MAX, MONEY_MAX};
 // What one heading of the books holds: the positive sum of its postings.
 inline constexpr Range<int64_t> FIGURE{0, MONEY_MAX};
+inline constexpr Range<int> MINUTE_OF_DAY{0, MINUTES_A_DAY - 1};
+// A day of the company's calendar, 0 where a contract's field names none.
+inline constexpr Range<int> DAY_OR_NONE{0, DAY_MAX};
+inline constexpr Range<int> INDEX{0, WHOLE_MAX};
+
+// The most passengers a contract type asks for, and the longest a bus stands
+// at a place: what play can reach of a contract's pax and a bus's pre and post.
+inline constexpr int PAX_MAX = [] {
+  int most = 0;
+  for (const ContractType& t : CONTRACT_TYPES) most = std::max(most, t.pax_max);
+  return most;
+}();
+static_assert(STANDING_MAX == [] {
+  int most = 0;
+  for (const Location& l : LOCATIONS) most = std::max(most, l.extra);
+  return most;
+}());
+// The portraits' hair styles (data.cpp, portrait.cpp).
+inline constexpr Range<int> HAIR_STYLE{0, 4};
 
 template <class V, Is<Face> R>
 constexpr void describe(V& v, R& f) {
@@ -48,7 +69,7 @@ constexpr void describe(V& v, R& f) {
   v.optional("role", f.role, TEXT);
   v.optional("skin", f.skin, TEXT);
   v.optional("hair", f.hair, TEXT);
-  v.optional("hair_style", f.hair_style);
+  v.optional("hair_style", f.hair_style, HAIR_STYLE);
   v.optional("glasses", f.glasses);
   v.optional("mustache", f.mustache);
   v.optional("shirt", f.shirt, TEXT);
@@ -57,7 +78,7 @@ constexpr void describe(V& v, R& f) {
 template <class V, class R>
 requires Is<R, Person> || Is<R, Driver>
 constexpr void describe_person(V& v, R& p) {
-  v("name", p.name, TEXT);
+  v("name", p.name, NAME);
   v("face", p.face);
   v.optional("art", p.art, TEXT);
 }
@@ -71,8 +92,8 @@ template <class V, Is<Driver> R>
 constexpr void describe(V& v, R& d) {
   v("id", d.id, Id{});
   describe_person(v, d);
-  v("skill", d.skill, Range<int>{1, 5});
-  v("salary", d.salary);
+  v("skill", d.skill, Range<int>{SKILL_MIN, SKILL_MAX});
+  v("salary", d.salary, Range<int64_t>{0, SALARY_MAX});
   v("fatigue", d.fatigue, PERCENT);
 }
 
@@ -80,7 +101,7 @@ template <class V, Is<Leg> R>
 constexpr void describe(V& v, R& l) {
   v("from", l.from, PLACE);
   v("to", l.to, PLACE);
-  v("time", l.time);
+  v("time", l.time, MINUTE_OF_DAY);
 }
 
 // A job has three forms, told apart by its phase: no keys at all for no job,
@@ -88,11 +109,11 @@ constexpr void describe(V& v, R& l) {
 // phase for a job on a leg.
 template <class V, Is<Job> R>
 constexpr void describe(V& v, R& j) {
-  const bool leg = j.has_cid();
-  v.when(leg, "cid", j.cid);
-  v.when(leg, "li", j.li);
-  v.when(!j.empty(), "phase", j.phase);
-  v.when(leg, "late", j.late, Range<int>{0, WHOLE_MAX});
+  const auto leg = [&j] { return j.has_cid(); };
+  v.when(leg, "cid", j.cid, Link{Kind::contract, true});
+  v.when(leg, "li", j.li, INDEX);
+  v.when([&j] { return !j.empty(); }, "phase", j.phase);
+  v.when(leg, "late", j.late, MINUTE_OF_DAY);
 }
 
 // The key a reader looks at first to know which form a record has.
@@ -114,13 +135,13 @@ constexpr void describe(V& v, R& b) {
   v("prev", b.prev, InCity{});
   v("state", b.state);
   v("wps", b.wps, InCity{});
-  v("pre", b.pre, Range<int>{0, WHOLE_MAX});
-  v("post", b.post, Range<int>{0, WHOLE_MAX});
-  v("wait_until", b.wait_until);
+  v("pre", b.pre, Range<int>{0, STANDING_MAX});
+  v("post", b.post, Range<int>{0, STANDING_MAX});
+  v("wait_until", b.wait_until, Range<int>{0, WAIT_UNTIL_MAX});
   v("job", b.job);
-  v("km_today", b.km_today, Range<double>{0.0, std::numeric_limits<double>::max()});
-  v.optional("earned_today", b.earned_today);
-  v.optional("earned_yesterday", b.earned_yesterday);
+  v("km_today", b.km_today, PerMinute<double>{KM_A_MINUTE_MAX});
+  v.optional("earned_today", b.earned_today, PerMinute<int64_t>{EARNED_A_MINUTE_MAX});
+  v.optional("earned_yesterday", b.earned_yesterday, Range<int64_t>{0, EARNED_A_DAY_MAX});
 }
 
 template <class V, Is<Contract> R>
@@ -131,22 +152,22 @@ constexpr void describe(V& v, R& c) {
   v("place", c.place, PLACE);
   v("legs", c.legs);
   v("days", c.days, Weekdays{});
-  v("date", c.date);
-  v("start", c.start);
-  v("end", c.end);
-  v("pax", c.pax);
+  v("date", c.date, DAY_OR_NONE);
+  v("start", c.start, DAY_OR_NONE);
+  v("end", c.end, DAY_OR_NONE);
+  v("pax", c.pax, Range<int>{0, PAX_MAX});
   v("pay", c.pay, Range<int64_t>{0, PAY_MAX});
-  v("min_rep", c.min_rep);
-  v("expires", c.expires);
+  v("min_rep", c.min_rep, Range<int>{0, 100});
+  v("expires", c.expires, DAY_OR_NONE);
   v("bus_id", c.bus_id, Link{Kind::bus});
   // The third strike ends a contract in the minute it falls.
   v("strikes", c.strikes, Range<int>{0, 2});
   // Today's marks; a leg stands in one of them at most (soundness.cpp).
-  const LegMarks marks{c.legs.size()};
+  const LegMarks marks{&c.legs};
   v("done", c.done, marks);
   v("missed", c.missed, marks);
   v("doing", c.doing, marks);
-  v("complained", c.complained);
+  v("complained", c.complained, DAY_OR_NONE);
   v.flag("renewal", c.renewal);
 }
 
@@ -164,7 +185,7 @@ constexpr void describe(V& v, R& f) {
 
 template <class V, Is<ClosedDay> R>
 constexpr void describe(V& v, R& d) {
-  v("day", d.day);
+  v("day", d.day, Range<int>{1, DAY_MAX});
   v("opening", d.opening, MONEY);
   describe_figures(v, d);
   v("closing", d.closing, MONEY);
@@ -172,7 +193,7 @@ constexpr void describe(V& v, R& d) {
 
 template <class V, Is<Ledger> R>
 constexpr void describe(V& v, R& l) {
-  v.optional("opening", l.opening);
+  v.optional("opening", l.opening, MONEY);
   v("today", l.today);
   v("days", l.days, Newest{Ledger::KEPT_DAYS});
 }
@@ -181,16 +202,16 @@ template <class V, Is<CompanyState> R>
 constexpr void describe(V& v, R& g) {
   v("money", g.money, MONEY);
   v("reputation", g.reputation, PERCENT);
-  v("day", g.day, Range<int>{1, WHOLE_MAX});
-  v("minute", g.minute, Range<int>{0, 1439});
+  v("day", g.day, Counter{1, DAY_MAX});
+  v("minute", g.minute, MINUTE_OF_DAY);
   v("buses", g.buses, Records{"bus"});
   v("drivers", g.drivers, Records{"driver"});
   v("contracts", g.contracts, Records{"contract"});
-  v("offers", g.offers, Records{"offer"});
-  v("candidates", g.candidates, Records{"candidate"});
+  v("offers", g.offers, Records{"offer", true});
+  v("candidates", g.candidates, Records{"candidate", true});
   v("logs", g.logs, Lines{static_cast<size_t>(Game::MAX_LOGS), TEXT_MAX});
   v("next_id", g.next_id, IdCounter{});
-  v.optional("today_income", g.today_income, MONEY);
+  v.optional("today_income", g.today_income, Range<int64_t>{0, MONEY_MAX});
   v.optional("unlocked", g.unlocked, OpenDistricts{});
   v.optional("ledger", g.ledger);
 }
@@ -225,18 +246,21 @@ struct KeyCount {
   constexpr void optional(const char*, const T&, Rule = {}) {
     ++n;
   }
-  constexpr void flag(const char*, bool) { ++n; }
-  template <class T, class Rule = Any>
-  constexpr void when(bool, const char*, const T&, Rule = {}) {
+  constexpr void flag(const char*, const bool&) { ++n; }
+  template <class Form, class T, class Rule = Any>
+  constexpr void when(Form, const char*, const T&, Rule = {}) {
     ++n;
   }
 };
 
+// Only named, never read, while its keys are counted.
+template <class R>
+inline const R COUNTED{};
+
 template <class R>
 constexpr size_t key_count() {
-  R record{};
   KeyCount count;
-  describe(count, record);
+  describe(count, COUNTED<R>);
   return count.n;
 }
 

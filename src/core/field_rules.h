@@ -6,6 +6,9 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
+
+#include "records.h"
 
 namespace nw {
 
@@ -38,19 +41,38 @@ struct Text {
   size_t max;
 };
 
+// A number that grows with the minutes of the day: from 0 to `per_minute`
+// times the minute.
+template <class T>
+struct PerMinute {
+  T per_minute;
+  constexpr Range<T> at(int minute) const { return {T{0}, per_minute * static_cast<T>(minute)}; }
+};
+
+// A counter play only raises: from `lo` to `hi`, and a loaded company within
+// half of the room (bounds.h), so that play has the rest.
+struct Counter {
+  int lo;
+  int hi;
+};
+
 // Another record named by its id, −1 for none. A link names one kind of
-// record only: a bus's driver_id is a driver's id, whatever else holds it.
+// record only: a bus's driver_id is a driver's id, whatever else holds it. A
+// link that may outlive its record (`gone`: a job on a contract that has
+// ended) names an id handed out, or −1 once the id means nothing.
 enum class Kind { bus, driver, contract };
 struct Link {
   Kind kind;
+  bool gone = false;
 };
 
 // The record's own id, and the counter ids are drawn from: ids are positive,
-// no two records share one, and none is above the counter.
+// no two records share one, none is above the counter, and the counter stays
+// within ID_MAX with room left.
 struct Id {};
 struct IdCounter {};
 
-// A bus's number in the fleet: positive, and no two buses share one.
+// A bus's number in the fleet: from 1, and no two buses share one.
 struct FleetNumber {};
 
 // A position on the city's grid, or each one of a list.
@@ -59,9 +81,10 @@ struct InCity {};
 // The weekday indexes of a recurring contract: 0 to 6, each once.
 struct Weekdays {};
 
-// Indexes of a contract's `legs`, each once.
+// Indexes of a contract's legs, each once.
 struct LegMarks {
-  size_t legs;
+  const std::vector<Leg>* legs;
+  size_t count() const { return legs->size(); }
 };
 
 // Lines of text: at most `lines` of them, each at most `bytes`.
@@ -74,9 +97,12 @@ struct Lines {
 // office's among them.
 struct OpenDistricts {};
 
-// A list of records, each named by `what` and its id ("bus 12").
+// A list of records, each named by `what` and its id ("bus 12"). One that is
+// `disposable` (offers, candidates: the day's end brings new ones) loses an
+// entry the reader cannot take rather than the company.
 struct Records {
   const char* what;
+  bool disposable = false;
 };
 
 // A list that keeps its newest `count` entries, oldest first.

@@ -32,18 +32,6 @@ namespace {
 using json = nlohmann::json;
 using ojson = nlohmann::ordered_json;
 
-// What a whole number of the file must fit to be read at all: a 64-bit field
-// takes any 64-bit value (the mends then bring money into the game's range), a
-// counter or a minute stays where its steps cannot overflow.
-template <class T>
-constexpr int64_t limit_of() {
-  if constexpr (sizeof(T) >= 8) {
-    return std::numeric_limits<int64_t>::max();
-  } else {
-    return WHOLE_MAX;
-  }
-}
-
 // ---- writing ----
 //
 // Straight into the text, compact, in the keys' order: the game saves after
@@ -70,9 +58,9 @@ class Writer {
   void flag(const char* key, bool value) {
     if (value) (*this)(key, true);
   }
-  template <class T, class Rule = Any>
-  void when(bool form, const char* key, const T& value, Rule rule = {}) {
-    if (form) (*this)(key, value, rule);
+  template <class Form, class T, class Rule = Any>
+  void when(Form form, const char* key, const T& value, Rule rule = {}) {
+    if (form()) (*this)(key, value, rule);
   }
 
   template <class T>
@@ -212,6 +200,8 @@ class Reader {
   Reader(json& obj, Fault& fault, const char* only = nullptr, const char* skip = nullptr)
       : obj_(obj), fault_(fault), only_(only), skip_(skip) {}
   bool ok = true;
+  // Where the entries of a disposable list that could not be read are said.
+  std::vector<std::string>* dropped = nullptr;
 
   template <class T, class Rule = Any>
   void operator()(const char* key, T& field, Rule rule = {}) {
@@ -228,14 +218,34 @@ class Reader {
     }
   }
   void flag(const char* key, bool& field) { read(key, field, Any{}, false); }
-  template <class T, class Rule = Any>
-  void when(bool form, const char* key, T& field, Rule rule = {}) {
+  template <class Form, class T, class Rule = Any>
+  void when(Form form, const char* key, T& field, Rule rule = {}) {
     // The key that tells the form is read whatever the form so far; an object
     // without it is checked before.
-    if (form || only_) read(key, field, rule, !only_);
+    if (only_ || form()) read(key, field, rule, !only_);
   }
 
  private:
+  // A disposable list loses the entries it cannot take, each said.
+  template <class T>
+  bool decode_keeping_what_reads(json& j, std::vector<T>& out, const char* key) {
+    if (!j.is_array()) return fault_.set("not an array");
+    out.clear();
+    out.reserve(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+      T e{};
+      Fault why;
+      if (decode(j[i], e, why)) {
+        out.push_back(std::move(e));
+        continue;
+      }
+      why.inside(fmt::format("[{}]", i));
+      why.inside(key);
+      dropped->push_back(fmt::format("{}; the entry is dropped", why.text()));
+    }
+    return true;
+  }
+
   bool wanted(const char* key) const {
     return only_ ? std::string_view(key) == only_ : !skip_ || std::string_view(key) != skip_;
   }
@@ -248,7 +258,17 @@ class Reader {
       if (required) ok = fault_.inside(key) || fault_.set("missing");
       return;
     }
-    if (!decode(*it, field, fault_)) {
+    bool read = false;
+    if constexpr (std::is_same_v<Rule, Records>) {
+      if (rule.disposable && dropped) {
+        read = decode_keeping_what_reads(*it, field, key);
+      } else {
+        read = decode(*it, field, fault_);
+      }
+    } else {
+      read = decode(*it, field, fault_);
+    }
+    if (!read) {
       ok = fault_.inside(key);
       return;
     }
@@ -263,20 +283,31 @@ class Reader {
   const char* skip_;
 };
 
+// A whole number is read as the number it is, however it is spelled ("7",
+// "7.0", "1e15") and however large, held to what the field's type holds; the
+// field's rule then brings it within its bounds as the company is mended. A
+// number with a fraction is no value of a whole-numbered field.
 template <class T>
 bool decode_whole(const json& j, T& out, Fault& fault) {
-  int64_t v = 0;
+  using Limits = std::numeric_limits<T>;
   if (j.is_number_unsigned()) {
     const uint64_t u = j.get<uint64_t>();
-    if (u > static_cast<uint64_t>(limit_of<T>())) return fault.set("number out of range");
-    v = static_cast<int64_t>(u);
+    out = u > static_cast<uint64_t>(Limits::max()) ? Limits::max() : static_cast<T>(u);
   } else if (j.is_number_integer()) {
-    v = j.get<int64_t>();
+    out = static_cast<T>(std::clamp<int64_t>(j.get<int64_t>(), Limits::min(), Limits::max()));
+  } else if (j.is_number_float()) {
+    const double v = j.get<double>();
+    if (std::trunc(v) != v) return fault.set("not a whole number");
+    if (v >= static_cast<double>(Limits::max())) {
+      out = Limits::max();
+    } else if (v <= static_cast<double>(Limits::min())) {
+      out = Limits::min();
+    } else {
+      out = static_cast<T>(v);
+    }
   } else {
-    return fault.set(j.is_number() ? "not a whole number" : "not a number");
+    return fault.set("not a number");
   }
-  if (v > limit_of<T>() || v < -limit_of<T>()) return fault.set("number out of range");
-  out = static_cast<T>(v);
   return true;
 }
 
@@ -426,6 +457,7 @@ LoadedCompany read_company(std::string_view text) {
   }
   CompanyState s;
   Reader reader(root, fault);
+  reader.dropped = &r.mends;
   describe(reader, s);
   if (!reader.ok) {
     r.fault = fault.text();
@@ -433,7 +465,7 @@ LoadedCompany read_company(std::string_view text) {
   }
   // A company the file holds is the player's: what breaks the rules is mended
   // and said, and the rest taken as it is.
-  r.mends = mend_company(s);
+  for (std::string& line : mend_company(s)) r.mends.push_back(std::move(line));
   if (const auto still = company_fault(s)) {
     r.fault = "beyond mending: " + *still;
     return r;

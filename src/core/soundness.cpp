@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,9 @@
 namespace nw {
 
 namespace {
+
+// A bus's number in the fleet.
+constexpr Range<int> FLEET_NUMBERS{1, WHOLE_MAX};
 
 // Positions may overshoot the city's edge by rounding, never by more.
 constexpr double WORLD_SLACK = 1.0;
@@ -176,9 +181,9 @@ class FieldWalk {
   }
   template <class T>
   void flag(const char*, T&) {}
-  template <class T, class Rule = Any>
-  [[gnu::always_inline]] void when(bool form, const char* key, T& v, Rule rule = {}) {
-    if (form) visit(key, v, rule);
+  template <class Form, class T, class Rule = Any>
+  [[gnu::always_inline]] void when(Form form, const char* key, T& v, Rule rule = {}) {
+    if (form()) visit(key, v, rule);
   }
 
  private:
@@ -298,12 +303,13 @@ class Checker {
     FieldWalk<Checker, false> walk(*this, nullptr);
     describe(walk, g_);
     if (broken_at_) name_the_broken_field();
-    if (auto books = ledger_fault(g_.ledger, g_.money)) fail("{}", *books);
+    books();
     fleet_numbers();
     driver_seats();
     for (const Contract& c : g_.contracts) marks_apart(c, "contract");
     for (const Contract& c : g_.offers) marks_apart(c, "offer");
     for (const Bus& b : g_.buses) job(b);
+    one_bus_a_leg();
     legs_under_way();
     return first_;
   }
@@ -318,6 +324,11 @@ class Checker {
   void field(const char*, const T& v, const Range<T>& r) {
     if (!r.holds(v)) broke(&v, "{} is outside {} to {}", v, r.lo, r.hi);
   }
+  template <class T>
+  void field(const char* key, const T& v, PerMinute<T> p) {
+    field(key, v, p.at(g_.minute));
+  }
+  void field(const char* key, const int& v, Counter c) { field(key, v, Range<int>{c.lo, c.hi}); }
   template <auto FIND>
   void field(const char*, const std::string& v, const Catalogue<FIND>& c) {
     if (!c.known(v)) broke(&v, "'{}' is not a {}", v, c.what);
@@ -326,7 +337,12 @@ class Checker {
     if (v.size() > t.max) broke(&v, "of {} bytes, more than {}", v.size(), t.max);
   }
   void field(const char*, const int& id, Link l) {
-    if (id != -1 && !linked(l.kind, id)) broke(&id, "{} names no {}", id, kind_name(l.kind));
+    if (id == -1) return;
+    if (l.gone) {
+      if (id < 1 || id > g_.next_id) broke(&id, "{} is no id handed out", id);
+    } else if (!linked(l.kind, id)) {
+      broke(&id, "{} names no {}", id, kind_name(l.kind));
+    }
   }
   void field(const char*, const Point& p, InCity) {
     if (!in_world(p)) broke(&p, "{} is outside the city", point_text(p));
@@ -343,8 +359,8 @@ class Checker {
   void field(const char* key, const std::vector<int>& marks, LegMarks m) {
     for (size_t i = 0; i < marks.size(); ++i) {
       const int li = marks[i];
-      if (li < 0 || static_cast<size_t>(li) >= m.legs) {
-        broke(&marks, "holds leg {}, but it has {} legs", li, m.legs);
+      if (li < 0 || static_cast<size_t>(li) >= m.count()) {
+        broke(&marks, "holds leg {}, but it has {} legs", li, m.count());
       }
       if (std::find(marks.begin() + static_cast<std::ptrdiff_t>(i) + 1, marks.end(), li) !=
           marks.end()) {
@@ -458,7 +474,9 @@ class Checker {
       if (id > g_.next_id) fail("{} {}: id above next_id {}", what, id, g_.next_id);
       l_.values.push_back(id);
     });
-    if (g_.next_id > WHOLE_MAX) fail("next_id {} is above {}", g_.next_id, WHOLE_MAX);
+    if (g_.next_id < 1 || g_.next_id > ID_MAX) {
+      fail("next_id {} is outside 1 to {}", g_.next_id, ID_MAX);
+    }
     if (first_ || l_.distinct()) return;
     std::vector<std::pair<int, const char*>> all;
     each_id([&](int id, const char* what) { all.push_back({id, what}); });
@@ -468,10 +486,24 @@ class Checker {
     }
   }
 
+  // The books add up to the money, and their days are the company's: the last
+  // closed one is the day before today.
+  void books() {
+    if (auto fault = ledger_fault(g_.ledger, g_.money)) fail("{}", *fault);
+    const std::vector<ClosedDay>& days = g_.ledger.days;
+    if (!days.empty() && days.back().day != g_.day - 1) {
+      fail("the books' last closed day is day {}, not the day before day {}", days.back().day,
+           g_.day);
+    }
+  }
+
   void fleet_numbers() {
     l_.values.clear();
     for (const Bus& b : g_.buses) {
-      if (b.num < 1) fail("bus {}: fleet number {} is not positive", b.id, b.num);
+      if (!FLEET_NUMBERS.holds(b.num)) {
+        fail("bus {}: fleet number {} is outside {} to {}", b.id, b.num, FLEET_NUMBERS.lo,
+             FLEET_NUMBERS.hi);
+      }
       l_.values.push_back(b.num);
     }
     if (first_ || l_.distinct()) return;
@@ -534,6 +566,16 @@ class Checker {
     }
   }
 
+  // A leg is served by one bus at most, and paid once.
+  void one_bus_a_leg() {
+    for (size_t i = 1; i < l_.jobs.size(); ++i) {
+      const auto [cid, li] = l_.jobs[i];
+      if (l_.jobs[i - 1] == l_.jobs[i] && contract_by_id(cid)) {
+        fail("contract {}: leg {} is served by two buses", cid, li);
+      }
+    }
+  }
+
   // A leg marked under way has a bus on it: setting out marks it, and every
   // rule that takes the job away takes the mark away too.
   void legs_under_way() {
@@ -559,17 +601,21 @@ class Mender {
   explicit Mender(CompanyState& s) : s_(s) {}
 
   std::vector<std::string> run() {
-    ids();
-    // Links are followed once every record has the id it keeps.
+    merge_copies();
+    raise_counter();
+    // A link to no record of its kind goes before any record is numbered
+    // anew, so that no new number comes to mean what it never named.
     index();
     FieldWalk<Mender, true> walk(*this, &where_);
     describe(walk, s_);
+    ids();
     books();
     fleet_numbers();
     driver_seats();
     for (Contract& c : s_.contracts) marks_apart(c, "contract");
     for (Contract& c : s_.offers) marks_apart(c, "offer");
     for (Bus& b : s_.buses) job(b);
+    one_bus_a_leg();
     legs_under_way();
     return std::move(lines_);
   }
@@ -587,6 +633,13 @@ class Mender {
     v = r.nearest(v);
     mended("{} is outside {} to {}, now {}", was, r.lo, r.hi, v);
   }
+  template <class T>
+  void field(const char* key, T& v, PerMinute<T> p) {
+    field(key, v, p.at(s_.minute));
+  }
+  void field(const char* key, int& v, Counter c) {
+    field(key, v, Range<int>{c.lo, loaded_max(c.hi)});
+  }
   // A text that names no row of its table is refused as the file is read.
   template <auto FIND>
   void field(const char*, std::string&, const Catalogue<FIND>&) {}
@@ -599,8 +652,14 @@ class Mender {
     t.resize(n);
   }
   void field(const char*, int& id, Link l) {
-    if (id == -1 || linked(l.kind, id)) return;
-    mended("{} names no {}, now none", id, kind_name(l.kind));
+    if (id == -1) return;
+    if (l.gone) {
+      if ((id >= 1 && id <= s_.next_id) || linked(l.kind, id)) return;
+      mended("{} is no id handed out, now none", id);
+    } else {
+      if (linked(l.kind, id)) return;
+      mended("{} names no {}, now none", id, kind_name(l.kind));
+    }
     id = -1;
   }
   void field(const char*, Point& p, InCity) {
@@ -625,8 +684,8 @@ class Mender {
   void field(const char*, std::vector<int>& marks, LegMarks m) {
     std::vector<int> seen;
     std::erase_if(marks, [&](int li) {
-      if (li < 0 || static_cast<size_t>(li) >= m.legs) {
-        mended("leg {} is not one of its {} legs, dropped", li, m.legs);
+      if (li < 0 || static_cast<size_t>(li) >= m.count()) {
+        mended("leg {} is not one of its {} legs, dropped", li, m.count());
         return true;
       }
       if (contains(seen, li)) {
@@ -702,65 +761,241 @@ class Mender {
     return false;
   }
 
-  // The money is the player's; the books are its history. Books that do not
-  // add up to it are opened anew from the money, keeping the closed days only
-  // while they still lead to it.
+  // The money is the player's; the books are its history. The closed days are
+  // the days before the company's, the last of them yesterday. Books that do
+  // not add up to the money keep every day's figures, and their balances are
+  // restated from the money back, from the newest day that breaks: the days
+  // after it stand as they were.
   void books() {
+    align_closed_days();
+    restate_balances();
+  }
+
+  void align_closed_days() {
+    std::vector<ClosedDay>& days = s_.ledger.days;
+    const int last = s_.day - 1;  // the day the last closed one must be
+    const int n = static_cast<int>(days.size());
+    bool aligned = true;
+    for (int i = 0; i < n; ++i)
+      aligned = aligned && days[static_cast<size_t>(i)].day == last - n + 1 + i;
+    if (aligned) return;
+    // Days before the first have no place.
+    const int none_before = std::max(0, n - last);
+    const std::string was =
+        fmt::format("company ledger.days: days {} to {} closed in a company on day {}",
+                    days.front().day, days.back().day, s_.day);
+    if (none_before == n) {
+      line("{}, which has closed none yet: dropped", was);
+    } else {
+      line("{}, numbered {} to {}{}", was, last - n + 1 + none_before, last,
+           none_before > 0 ? fmt::format(", the oldest {} dropped", none_before) : "");
+    }
+    days.erase(days.begin(), days.begin() + none_before);
+    for (size_t i = 0; i < days.size(); ++i) {
+      days[i].day = last - static_cast<int>(days.size() - 1 - i);
+    }
+  }
+
+  void restate_balances() {
     Ledger& l = s_.ledger;
     const auto fault = ledger_fault(l, s_.money);
     if (!fault) return;
+    // The day's postings must leave the money where a save holds it from an
+    // opening a save holds.
+    if (!MONEY.holds(s_.money - l.today.net())) {
+      line("company ledger.today: postings of {} cannot have led to the money {}, cleared",
+           l.today.net(), s_.money);
+      l.today = DayFigures{};
+    }
     l.opening = s_.money - l.today.net();
-    const bool days_lead_here = !ledger_fault(l, s_.money);
-    if (!days_lead_here) l.days.clear();
-    line("company ledger: {}; the day now opens with {}{}", *fault, *l.opening,
-         days_lead_here ? "" : ", the closed days dropped");
+    int64_t closing = *l.opening;
+    std::optional<int> newest_restated;
+    size_t kept_from = 0;
+    for (size_t i = l.days.size(); i-- > 0;) {
+      ClosedDay& d = l.days[i];
+      const int64_t opening = closing - d.net();
+      if (!MONEY.holds(opening)) {
+        kept_from = i + 1;
+        break;
+      }
+      if ((d.opening != opening || d.closing != closing) && !newest_restated)
+        newest_restated = d.day;
+      d.opening = opening;
+      d.closing = closing;
+      closing = opening;
+    }
+    std::string how = fmt::format("the day now opens with {}", *l.opening);
+    if (newest_restated)
+      how += fmt::format(", the balances of day {} and before restated from it", *newest_restated);
+    if (kept_from > 0) {
+      how +=
+          fmt::format(", the {} days up to day {} dropped: no balance a save holds leads to them",
+                      kept_from, l.days[kept_from - 1].day);
+      l.days.erase(l.days.begin(), l.days.begin() + static_cast<std::ptrdiff_t>(kept_from));
+    }
+    line("company ledger: {}; {}", *fault, how);
   }
 
-  // The counter first rises to the highest id in use, so that no record has
-  // to give its id up for that; then every record whose id is not positive or
-  // that a record before it already holds draws a new one. Links keep naming
-  // the first holder. With the counter at its limit such a record is dropped.
-  void ids() {
-    int highest = s_.next_id;
-    auto see = [&](const auto& list) {
-      for (const auto& r : list) highest = std::max(highest, r.id);
-    };
-    see(s_.buses);
-    see(s_.drivers);
-    see(s_.candidates);
-    see(s_.offers);
-    see(s_.contracts);
-    if (highest != s_.next_id) {
-      line("company next_id: {} is below the id {} in use, now {}", s_.next_id, highest, highest);
-      s_.next_id = highest;
+  // An exact copy of a record is that record once more: kept, it would be a
+  // bus for nothing, a second salary, a contract served twice. A candidate
+  // who is an employed driver's copy is that driver, an offer that is a
+  // contract's copy that contract.
+  void merge_copies() {
+    merge_copies(s_.buses, "bus");
+    merge_copies(s_.drivers, "driver");
+    merge_copies(s_.contracts, "contract");
+    merge_copies(s_.candidates, "candidate", &s_.drivers, "driver");
+    merge_copies(s_.offers, "offer", &s_.contracts, "contract");
+  }
+
+  // Copies share their id: only records of one id are compared.
+  template <class R>
+  void merge_copies(std::vector<R>& list, const char* what, const std::vector<R>* kept = nullptr,
+                    const char* kept_what = nullptr) {
+    std::vector<const R*> earlier;  // by id, in list order among one id
+    if (kept) {
+      for (const R& r : *kept) earlier.push_back(&r);
     }
-    if (s_.next_id > WHOLE_MAX) {
-      line("company next_id: {} is above {}, now {}", s_.next_id, WHOLE_MAX, WHOLE_MAX);
-      s_.next_id = WHOLE_MAX;
+    std::stable_sort(earlier.begin(), earlier.end(),
+                     [](const R* a, const R* b) { return a->id < b->id; });
+    const size_t kept_count = earlier.size();
+    std::vector<bool> copy(list.size(), false);
+    std::vector<size_t> order(list.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return list[a].id < list[b].id; });
+    for (size_t k = 0; k < order.size(); ++k) {
+      const R& r = list[order[k]];
+      const auto is_copy = [&r](const R* e) { return *e == r; };
+      const auto same_id = std::equal_range(
+          earlier.begin(), earlier.begin() + static_cast<std::ptrdiff_t>(kept_count), &r,
+          [](const R* a, const R* b) { return a->id < b->id; });
+      if (std::any_of(same_id.first, same_id.second, is_copy)) {
+        copy[order[k]] = true;
+        line("{} {}: an exact copy of a {}, merged into it", what, r.id, kept_what);
+        continue;
+      }
+      for (size_t e = k; e-- > 0 && list[order[e]].id == r.id;) {
+        if (!copy[order[e]] && list[order[e]] == r) {
+          copy[order[k]] = true;
+          line("{} {}: an exact copy of another {}, merged into it", what, r.id, what);
+          break;
+        }
+      }
+    }
+    size_t i = 0;
+    std::erase_if(list, [&](const R&) { return copy[i++]; });
+  }
+
+  // The counter rises to the highest id in use, so that no record has to give
+  // its id up for it.
+  void raise_counter() {
+    if (s_.next_id < 1) {
+      line("company next_id: {} is not positive, now 1", s_.next_id);
+      s_.next_id = 1;
+    }
+    int highest = s_.next_id;
+    each_record([&](const auto& r, std::optional<Kind>) { highest = std::max(highest, r.id); });
+    if (highest == s_.next_id) return;
+    line("company next_id: {} is below the id {} in use, now {}", s_.next_id, highest, highest);
+    s_.next_id = highest;
+  }
+
+  // Every record keeps its id where it can: a record whose id is not
+  // positive, or held by a record before it, draws a new one, and the links
+  // of its kind follow it unless a record of its own kind holds the id first
+  // (a driver_id names a driver, whatever else holds the number). A counter
+  // past the room a loaded company keeps numbers every record anew instead,
+  // none dropped.
+  void ids() {
+    if (s_.next_id > loaded_max(ID_MAX)) {
+      number_anew();
+      return;
     }
     std::set<int> taken;
-    auto renumber = [&](auto& list, const char* what) {
-      std::erase_if(list, [&](auto& r) {
-        if (r.id >= 1 && r.id <= s_.next_id && taken.insert(r.id).second) return false;
-        if (s_.next_id >= WHOLE_MAX) {
-          line("{} {} id: no new id can be handed out, the record is dropped", what, r.id);
-          return true;
-        }
-        const int was = r.id;
-        r.id = ++s_.next_id;
-        taken.insert(r.id);
-        line("{} {} id: {}, now {}", what, was,
-             was < 1 ? "not positive" : "already used by another record", r.id);
-        return false;
-      });
+    std::array<std::set<int>, 3> first_of;  // by kind: the ids its records held first
+    each_record([&](auto& r, std::optional<Kind> kind) {
+      const int was = r.id;
+      if (was >= 1 && taken.insert(was).second) {
+        if (kind) first_of[static_cast<size_t>(*kind)].insert(was);
+        return;
+      }
+      r.id = ++s_.next_id;
+      taken.insert(r.id);
+      const bool follow =
+          kind && was != -1 && first_of[static_cast<size_t>(*kind)].insert(was).second;
+      if (follow) relink(*kind, [&](int id) { return id == was ? r.id : id; });
+      line("{} {} id: {}, now {}{}", what_of(r, kind), was,
+           was < 1 ? "not positive" : "already used by another record", r.id,
+           follow ? ", the links to it follow" : "");
+    });
+  }
+
+  // Numbered anew from 1, in the order of the ids they had; each kind's links
+  // follow the first record of that kind with the old id, and a link to no
+  // record of its kind names none.
+  void number_anew() {
+    struct Entry {
+      int old_id;
+      int* id;
+      std::optional<Kind> kind;
     };
-    // Records that others link to keep their ids first: buses (contracts),
-    // drivers (buses), contracts (jobs).
-    renumber(s_.buses, "bus");
-    renumber(s_.drivers, "driver");
-    renumber(s_.contracts, "contract");
-    renumber(s_.candidates, "candidate");
-    renumber(s_.offers, "offer");
+    std::vector<Entry> all;
+    each_record([&](auto& r, std::optional<Kind> kind) { all.push_back({r.id, &r.id, kind}); });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Entry& a, const Entry& b) { return a.old_id < b.old_id; });
+    std::array<std::map<int, int>, 3> renamed;  // by kind: old id → new
+    int n = 0;
+    for (Entry& e : all) {
+      *e.id = ++n;
+      if (e.kind) renamed[static_cast<size_t>(*e.kind)].emplace(e.old_id, n);
+    }
+    for (size_t k = 0; k < renamed.size(); ++k) {
+      relink(static_cast<Kind>(k), [&](int id) {
+        const auto it = renamed[k].find(id);
+        return it == renamed[k].end() ? -1 : it->second;
+      });
+    }
+    line(
+        "company next_id: {} leaves no room for the ids play hands out, every record numbered "
+        "anew from 1 to {}",
+        s_.next_id, n);
+    s_.next_id = std::max(n, 1);
+  }
+
+  // Every record that holds an id, in the order the ids are kept, with the
+  // kind of record links name it as.
+  template <class F>
+  void each_record(F each) {
+    for (Bus& b : s_.buses) each(b, std::optional{Kind::bus});
+    for (Driver& d : s_.drivers) each(d, std::optional{Kind::driver});
+    for (Contract& c : s_.contracts) each(c, std::optional{Kind::contract});
+    for (Driver& d : s_.candidates) each(d, std::optional<Kind>{});
+    for (Contract& c : s_.offers) each(c, std::optional<Kind>{});
+  }
+  template <class R>
+  const char* what_of(const R&, std::optional<Kind> kind) const {
+    if (kind) return kind_name(*kind).data();
+    return std::is_same_v<R, Driver> ? "candidate" : "offer";
+  }
+
+  // Every link of a kind, given what it names now.
+  template <class F>
+  void relink(Kind kind, F to) {
+    switch (kind) {
+      case Kind::bus:
+        for (Contract& c : s_.contracts) c.bus_id = c.bus_id == -1 ? -1 : to(c.bus_id);
+        for (Contract& c : s_.offers) c.bus_id = c.bus_id == -1 ? -1 : to(c.bus_id);
+        return;
+      case Kind::driver:
+        for (Bus& b : s_.buses) b.driver_id = b.driver_id == -1 ? -1 : to(b.driver_id);
+        return;
+      case Kind::contract:
+        for (Bus& b : s_.buses) {
+          if (b.job.has_cid() && b.job.cid != -1) b.job.cid = to(b.job.cid);
+        }
+        return;
+    }
   }
 
   // The rule of a bought bus: the smallest number from 1 that no other bus has.
@@ -768,7 +1003,7 @@ class Mender {
     std::set<int> used;
     std::vector<Bus*> again;
     for (Bus& b : s_.buses) {
-      if (b.num >= 1 && used.insert(b.num).second) continue;
+      if (FLEET_NUMBERS.holds(b.num) && used.insert(b.num).second) continue;
       again.push_back(&b);
     }
     for (Bus* b : again) {
@@ -776,7 +1011,10 @@ class Mender {
       while (used.count(n)) ++n;
       used.insert(n);
       line("bus {} num: {} is {}, now {}", b->id, b->num,
-           b->num < 1 ? "not positive" : "another bus's too", n);
+           FLEET_NUMBERS.holds(b->num)
+               ? "another bus's too"
+               : fmt::format("outside {} to {}", FLEET_NUMBERS.lo, FLEET_NUMBERS.hi),
+           n);
       b->num = n;
     }
   }
@@ -840,6 +1078,17 @@ class Mender {
       drop_job(b, fmt::format("contract {} has no leg {}", c->id, b.job.li));
     } else if (b.job.phase == Phase::pickup && c->bus_id != b.id) {
       drop_job(b, fmt::format("a pickup of contract {}, which is on bus {}", c->id, c->bus_id));
+    }
+  }
+
+  // Of two buses on one leg, the one later in the fleet lets it go.
+  void one_bus_a_leg() {
+    std::set<std::pair<int, int>> served;
+    for (Bus& b : s_.buses) {
+      if (!b.job.has_cid() || !contract_by_id(b.job.cid)) continue;
+      if (!served.insert({b.job.cid, b.job.li}).second) {
+        drop_job(b, fmt::format("leg {} of contract {} is another bus's", b.job.li, b.job.cid));
+      }
     }
   }
 
