@@ -2,16 +2,15 @@
 //
 // Each record's keys are described once (descriptions.h); the same
 // description writes a record here and reads it back (save_reader.cpp), so
-// the layout cannot drift between the two. A file that is no company (not JSON, a missing key, a wrong
-// type, a text that names no row of the catalogue) is refused as a whole and
-// the company in memory is left untouched; a company whose values or links
-// break the rules is mended (soundness.h) and taken over.
+// the layout cannot drift between the two. A file that is no company (not
+// JSON, a missing key, a wrong type, a text that names no row of the
+// catalogue) is refused as a whole and the company in memory is left
+// untouched; a company whose values or links break the rules is mended
+// (soundness.h) and taken over.
 // How the text reaches the disk and comes back is save_io.cpp's.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
-#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
