@@ -320,20 +320,24 @@ class Checker {
 
   template <class T>
   void field(const char*, const T&, Any) {}
+  // The rules that ask a comparison or two are inlined into the walk: the
+  // runner checks every minute.
   template <class T>
-  void field(const char*, const T& v, const Range<T>& r) {
+  [[gnu::always_inline]] void field(const char*, const T& v, const Range<T>& r) {
     if (!r.holds(v)) broke(&v, "{} is outside {} to {}", v, r.lo, r.hi);
   }
   template <class T>
-  void field(const char* key, const T& v, PerMinute<T> p) {
+  [[gnu::always_inline]] void field(const char* key, const T& v, PerMinute<T> p) {
     field(key, v, p.at(g_.minute));
   }
-  void field(const char* key, const int& v, Counter c) { field(key, v, Range<int>{c.lo, c.hi}); }
+  [[gnu::always_inline]] void field(const char* key, const int& v, Counter c) {
+    field(key, v, Range<int>{c.lo, c.hi});
+  }
   template <auto FIND>
   void field(const char*, const std::string& v, const Catalogue<FIND>& c) {
     if (!c.known(v)) broke(&v, "'{}' is not a {}", v, c.what);
   }
-  void field(const char*, const std::string& v, Text t) {
+  [[gnu::always_inline]] void field(const char*, const std::string& v, Text t) {
     if (v.size() > t.max) broke(&v, "of {} bytes, more than {}", v.size(), t.max);
   }
   void field(const char*, const int& id, Link l) {
@@ -344,7 +348,7 @@ class Checker {
       broke(&id, "{} names no {}", id, kind_name(l.kind));
     }
   }
-  void field(const char*, const Point& p, InCity) {
+  [[gnu::always_inline]] void field(const char*, const Point& p, InCity) {
     if (!in_world(p)) broke(&p, "{} is outside the city", point_text(p));
   }
   void field(const char*, const std::vector<Point>& points, InCity) {
