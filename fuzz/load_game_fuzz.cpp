@@ -68,12 +68,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
 
-  // The loaded company must also run: a day of its clock.
+  // What loads, plays: a day of its clock keeps the rules after every minute.
   b.save_path.clear();
-  for (int i = 0; i < 1440; ++i) b._step_minute();
-  if (const auto fault = nw::company_fault(b)) {
-    std::fprintf(stderr, "a day of a loaded company broke a rule: %s\n", fault->c_str());
-    std::abort();
+  nw::SoundnessCheck check;
+  for (int i = 0; i < 1440; ++i) {
+    b._step_minute();
+    if (const auto fault = check.company_fault(b)) {
+      std::fprintf(stderr, "minute %d of a loaded company broke a rule: %s\n", i + 1,
+                   fault->c_str());
+      std::abort();
+    }
   }
   return 0;
 }

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs each fuzz target for the given number of seconds (default 60), starting
-# from the saved games of the tests and a few manifests. A finding fails the run
+# from the saved games of the tests (old saves and one of each kind of fault),
+# grown saves of several sizes and a few manifests. A finding fails the run
 # and leaves its input in build-fuzz/findings/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 bin=build-fuzz/bin
 mkdir -p build-fuzz/findings build-fuzz/corpus/save build-fuzz/corpus/manifest
-cp tests/core/fixtures/*.json build-fuzz/corpus/save/
+cp tests/core/fixtures/*.json fuzz/corpus/save/*.json build-fuzz/corpus/save/
 cp fuzz/corpus/manifest/* build-fuzz/corpus/manifest/
 
 run() {

@@ -58,7 +58,9 @@ void Game::_end_day() {
   const int ending = day;
   _drop_pickups_at_midnight();
 
-  // Costs.
+  // Costs. Each driver's salary is at most SALARY_MAX (145,000 won), and a
+  // bus's fuel at most KM_A_MINUTE_MAX × a day × 520 won (1.2 million): even a
+  // million drivers and buses keep each sum below 10^13.
   int64_t salary = 0;
   for (const Driver& d : drivers) salary += d.salary;
   int64_t fuel = 0;
@@ -68,9 +70,10 @@ void Game::_end_day() {
     insurance += INSURANCE_PER_BUS;
     b.km_today = 0.0;
   }
-  _post(Posting::salaries, salary);
-  _post(Posting::fuel, fuel);
-  _post(Posting::insurance, insurance);
+  // The day's result says what the books took: at the money's bound, less.
+  salary = _post(Posting::salaries, salary);
+  fuel = _post(Posting::fuel, fuel);
+  insurance = _post(Posting::insurance, insurance);
   _settle_books(ending);
   const int64_t cost = salary + fuel + insurance;
   const int64_t net = today_income - cost;

@@ -120,6 +120,7 @@ Outcome Game::assign_driver(int bus_id, int driver_id) {
 }
 
 int64_t Game::hire_fee(const Driver& driver) const {
+  // A salary is at most SALARY_MAX: five of them stay below a million won.
   return 5 * driver.salary;
 }
 

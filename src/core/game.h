@@ -278,8 +278,9 @@ class Game : public CompanyState {
   void _end_day();
 
   // ---- the books ----
-  // The one way the money changes: `amount` won under `p`, in or out by its sign.
-  void _post(Posting p, int64_t amount);
+  // The one way the money changes: `amount` won under `p`, in or out by its
+  // sign. Gives what moved: at the money's bound, less than `amount`.
+  int64_t _post(Posting p, int64_t amount);
   // Closes the day just ended in the books and each bus's earnings with it.
   void _settle_books(int ending);
   // What the buses of the fleet earned on the day before today.

@@ -1,51 +1,36 @@
 #include "ledger.h"
 
+#include <utility>
+
 #include <fmt/format.h>
 
 namespace nw {
 
-namespace {
-
-// The column of each heading, in the order of Posting.
-constexpr std::array<int64_t DayFigures::*, POSTINGS.size()> COLUMNS{
-    &DayFigures::income,      &DayFigures::sales,     &DayFigures::salaries, &DayFigures::fuel,
-    &DayFigures::insurance,   &DayFigures::penalties, &DayFigures::fines,    &DayFigures::purchases,
-    &DayFigures::maintenance, &DayFigures::hiring,    &DayFigures::branches,
-};
-
-constexpr std::array<std::string_view, POSTINGS.size()> KEYS{
-    "income", "sales",     "salaries",    "fuel",   "insurance", "penalties",
-    "fines",  "purchases", "maintenance", "hiring", "branches",
-};
-
-}  // namespace
-
-std::string_view posting_key(Posting p) {
-  return KEYS[static_cast<size_t>(p)];
-}
-
 int64_t& DayFigures::at(Posting p) {
-  return this->*COLUMNS[static_cast<size_t>(p)];
+  return this->*posting_row(p).column;
 }
 
 int64_t DayFigures::at(Posting p) const {
-  return this->*COLUMNS[static_cast<size_t>(p)];
+  return this->*posting_row(p).column;
 }
 
+namespace {
+
+// The headings of one side summed, unrolled over the table: the books are
+// asked whether they add up after every minute of a checked run.
+template <size_t... I>
+int64_t side_sum(const DayFigures& f, bool gains, std::index_sequence<I...>) {
+  return ((POSTING_TABLE[I].gain == gains ? f.*POSTING_TABLE[I].column : 0) + ...);
+}
+
+}  // namespace
+
 int64_t DayFigures::gains() const {
-  int64_t sum = 0;
-  for (Posting p : POSTINGS) {
-    if (is_gain(p)) sum += at(p);
-  }
-  return sum;
+  return side_sum(*this, true, std::make_index_sequence<POSTING_TABLE.size()>{});
 }
 
 int64_t DayFigures::costs() const {
-  int64_t sum = 0;
-  for (Posting p : POSTINGS) {
-    if (!is_gain(p)) sum += at(p);
-  }
-  return sum;
+  return side_sum(*this, false, std::make_index_sequence<POSTING_TABLE.size()>{});
 }
 
 const ClosedDay& Ledger::close(int day, int64_t money) {

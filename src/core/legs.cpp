@@ -54,9 +54,13 @@ void Game::_complete_leg(Bus& bus) {
     reputation = clamp_rep(reputation + 0.25);
     add_log(fmt::format("{} {} 운행 완료 +{}", bus_label(bus), route, fmt_money(pay)));
   }
-  _post(Posting::income, pay);
-  today_income = std::min(today_income + pay, MONEY_MAX);
-  bus.earned_today += pay;
+  // What the day's result says and the bus earned is what was credited: at the
+  // money's bound, less than the pay. today_income stays within MONEY_MAX and
+  // a credit within PAY_MAX, so their sum stays inside 64 bits; a bus earns one
+  // trip a minute at most.
+  const int64_t paid = _post(Posting::income, pay);
+  today_income = std::min(today_income + paid, MONEY_MAX);
+  bus.earned_today += paid;
   _check_strikes(cid);
 }
 

@@ -81,8 +81,8 @@ struct Job {
   int li = -1;
   int late = 0;
 
-  bool empty() const { return phase == Phase::none; }
-  bool has_cid() const { return phase == Phase::pickup || phase == Phase::service; }
+  constexpr bool empty() const { return phase == Phase::none; }
+  constexpr bool has_cid() const { return phase == Phase::pickup || phase == Phase::service; }
   static Job for_leg(int cid, int li) { return Job{Phase::pickup, cid, li, 0}; }
   static Job return_trip() { return Job{Phase::ret, -1, -1, 0}; }
   friend bool operator==(const Job&, const Job&) = default;

@@ -88,7 +88,7 @@ Driver Game::_make_driver(int skill) {
   d.name = std::move(p.name);
   d.face = std::move(p.face);
   d.skill = skill;
-  d.salary = 80000 + int64_t{skill} * 13000;
+  d.salary = salary_for(skill);
   return d;
 }
 

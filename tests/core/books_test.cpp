@@ -170,6 +170,43 @@ TEST(Books, AddUpThroughDaysOfPlay) {
   EXPECT_EQ(c.g.ledger.days.back().income, c.g.fleet_earned_yesterday());
 }
 
+// At the balance's bound a trip's pay is credited as far as it goes: the
+// books, the bus's earnings, the day's log and its result all say what came
+// in, and a cost at the other bound takes what the balance can give.
+TEST(Books, AtTheBoundsTheyTakeAndTheDaySaysWhatMoved) {
+  Booked c;
+  Bus& b = c.bus_with_driver("mid", "co2");
+  const int bid = b.id;
+  Contract& k = c.contract({{"apt1", "co2", 450}, {"apt1", "co2", 470}}, bid);
+  c.g.money = MONEY_MAX - 12'290;
+  c.g.ledger.opening = c.g.money;
+  for (int li : {0, 1}) {
+    Bus& on = *c.g.bus_by_id(bid);
+    on.job = Job{Phase::service, k.id, li, 0};
+    c.g._complete_leg(on);
+  }
+  EXPECT_EQ(c.g.money, MONEY_MAX);
+  EXPECT_EQ(c.g.ledger.today.income, 12'290);
+  EXPECT_EQ(c.g.today_income, 12'290);
+  EXPECT_EQ(c.g.bus_by_id(bid)->earned_today, 12'290);
+
+  midnight(c);
+  ASSERT_FALSE(c.toasts.empty());
+  const int64_t costs = 119'000 + 10'000;
+  EXPECT_EQ(c.toasts.back(), "1일차 정산 " + fmt_money(12'290 - costs));
+  EXPECT_NE(c.logged.back().find("수입 12,290원"), std::string::npos) << c.logged.back();
+  EXPECT_EQ(c.g.money, MONEY_MAX - costs);
+  EXPECT_EQ(ledger_fault(c.g.ledger, c.g.money), std::nullopt);
+
+  Company low;
+  low.g.money = -MONEY_MAX + 5;
+  low.g.ledger.opening = low.g.money;
+  EXPECT_EQ(low.g._post(Posting::fines, 300'000), 5);
+  EXPECT_EQ(low.g.money, -MONEY_MAX);
+  EXPECT_EQ(low.g.ledger.today.fines, 5);
+  EXPECT_EQ(ledger_fault(low.g.ledger, low.g.money), std::nullopt);
+}
+
 TEST(Books, KeepTheLastSixtyDaysInOrder) {
   Booked c;
   c.bus();

@@ -131,9 +131,9 @@ TEST(SaveFile, SavesLoadsAndSavesTheSameText) {
   EXPECT_EQ(test::read_text(other.g.save_path), first);
 }
 
-// The company's keys are counted against its fields when the game is built (a
+// Every record's keys are counted against its fields when the game is built (a
 // field without a key does not compile); here the counting itself, and that
-// every field reaches the file.
+// every field of the company reaches the file.
 TEST(SaveFile, EveryFieldOfTheCompanyHasItsKey) {
   struct One {
     int a;
@@ -349,8 +349,6 @@ TEST(SaveFile, RefusesDamagedFilesWholeAndKeepsThem) {
       {"money as text", [](json& j) { j["money"] = "lots"; }},
       {"reputation null", [](json& j) { j["reputation"] = nullptr; }},
       {"day with a fraction", [](json& j) { j["day"] = 1.5; }},
-      {"day beyond any int", [](json& j) { j["day"] = 1e12; }},
-      {"money beyond int64", [](json& j) { j["money"] = json::parse("18446744073709551615"); }},
       {"buses as an object", [](json& j) { j["buses"] = json::object(); }},
       {"drivers null", [](json& j) { j["drivers"] = nullptr; }},
       {"a log line that is a number", [](json& j) { j["logs"][0] = 5; }},
@@ -372,7 +370,7 @@ TEST(SaveFile, RefusesDamagedFilesWholeAndKeepsThem) {
       {"leg from an unknown place", [](json& j) { j["contracts"][0]["legs"][0]["from"] = "x"; }},
       {"leg without a time", [](json& j) { j["contracts"][0]["legs"][0].erase("time"); }},
       {"client without a name", [](json& j) { j["contracts"][0]["client"].erase("name"); }},
-      {"face as text", [](json& j) { j["candidates"][0]["face"] = "smile"; }},
+      {"face as text", [](json& j) { j["drivers"][0]["face"] = "smile"; }},
       {"face key of the wrong type", [](json& j) { j["drivers"][0]["face"]["female"] = "yes"; }},
       {"renewal that is not a boolean", [](json& j) { j["contracts"][0]["renewal"] = 1; }},
       {"unknown district",
@@ -427,20 +425,42 @@ TEST(SaveFile, MendsWhatBreaksTheRulesAndKeepsTheCompany) {
        [](const Game& g) { EXPECT_EQ(g.money, MONEY_MAX); }, "company money"},
       {"debt past the bound", [](json& j) { j["money"] = int64_t{-2'000'000'000'000'000}; },
        [](const Game& g) { EXPECT_EQ(g.money, -MONEY_MAX); }, "company money"},
+      {"whole numbers past what their fields hold",
+       [](json& j) {
+         j["day"] = 1e12;
+         j["money"] = json::parse("18446744073709551615");
+       },
+       [](const Game& g) {
+         EXPECT_EQ(g.day, loaded_max(DAY_MAX));
+         EXPECT_EQ(g.money, MONEY_MAX);
+         ASSERT_EQ(g.ledger.days.size(), 1u);
+         EXPECT_EQ(g.ledger.days[0].day, loaded_max(DAY_MAX) - 1) << "the books follow the day";
+       },
+       "company day: 2147483647"},
+      // 10^15 and beyond stay reals as the file is read: read whole all the same.
+      {"money as a real of 10^15", [](json& j) { j["money"] = 1e15; },
+       [](const Game& g) { EXPECT_EQ(g.money, MONEY_MAX); }, "company money: 1000000000000000"},
       {"a heading of the books beyond any company",
        [](json& j) { j["ledger"]["today"]["fuel"] = int64_t{1'000'000'000'000'000}; },
        [](const Game& g) {
-         EXPECT_EQ(g.ledger.today.fuel, MONEY_MAX);
-         EXPECT_EQ(g.ledger.opening, g.money - g.ledger.today.net());
-         EXPECT_FALSE(ledger_fault(g.ledger, g.money));
+         EXPECT_TRUE(g.ledger.today == DayFigures{}) << "no opening a save holds leads to them";
+         EXPECT_EQ(g.ledger.opening, g.money);
+         EXPECT_EQ(g.ledger.days.size(), 1u);
        },
-       "company ledger today fuel"},
+       "company ledger.today.fuel"},
       {"books that do not lead to the money", [](json& j) { j["money"] = 1'000; },
        [](const Game& g) {
          EXPECT_EQ(g.ledger.opening, 1'000 - g.ledger.today.net());
-         EXPECT_TRUE(g.ledger.days.empty());
+         ASSERT_EQ(g.ledger.days.size(), 1u) << "the day's figures are kept";
+         const ClosedDay& eighth = g.ledger.days[0];
+         EXPECT_EQ(eighth.income, 294'000);
+         EXPECT_EQ(eighth.closing, *g.ledger.opening);
+         EXPECT_EQ(eighth.opening, eighth.closing - eighth.net());
        },
-       "the closed days dropped"},
+       "the balances of day 8 and before restated"},
+      {"a candidate whose face is a text", [](json& j) { j["candidates"][0]["face"] = "smile"; },
+       [](const Game& g) { EXPECT_TRUE(g.candidates.empty()); },
+       "candidates[0].face: not an object; the entry is dropped"},
       {"negative fatigue", [](json& j) { j["drivers"][0]["fatigue"] = -40; },
        [](const Game& g) { EXPECT_EQ(g.drivers[0].fatigue, 0.0); }, "fatigue: -40"},
       {"condition of 500", [](json& j) { j["buses"][2]["condition"] = 500; },
@@ -460,7 +480,7 @@ TEST(SaveFile, MendsWhatBreaksTheRulesAndKeepsTheCompany) {
        },
        "pos: (500, -20.5)"},
       {"negative fleet number", [](json& j) { j["buses"][0]["num"] = -3; },
-       [](const Game& g) { EXPECT_EQ(g.buses[0].num, 1); }, "num: -3 is not positive, now 1"},
+       [](const Game& g) { EXPECT_EQ(g.buses[0].num, 1); }, "num: -3 is outside 1 to"},
       {"two buses with one number", [](json& j) { j["buses"][2]["num"] = 1; },
        [](const Game& g) {
          EXPECT_EQ(g.buses[0].num, 1);
@@ -575,15 +595,16 @@ TEST(SaveFile, HoldsTextsListsNestsAndTheFileWithinTheirLimits) {
     std::function<void(const Game&)> check;
   };
   const std::vector<Mend> mends{
+      // A name goes into log lines; the longest the game makes is some 40 bytes.
       {"a driver's name of 60,000 bytes", [&](json& j) { j["drivers"][0]["name"] = long_name; },
-       [&](const Game& g) { EXPECT_EQ(g.drivers[0].name, long_name.substr(0, 999)); }},
+       [&](const Game& g) { EXPECT_EQ(g.drivers[0].name, long_name.substr(0, 198)); }},
       {"a client's name and face",
        [&](json& j) {
          j["offers"][0]["client"]["name"] = long_name;
          j["offers"][0]["client"]["face"]["hair"] = std::string(5000, 'x');
        },
        [&](const Game& g) {
-         EXPECT_EQ(g.offers[0].client.name.size(), 999u);
+         EXPECT_EQ(g.offers[0].client.name.size(), 198u);
          EXPECT_EQ(g.offers[0].client.face.hair, std::string(TEXT_MAX, 'x'));
        }},
       {"a log line", [](json& j) { j["logs"][0] = std::string(3000, 'y'); },
@@ -657,19 +678,42 @@ TEST(SaveFile, HoldsTextsListsNestsAndTheFileWithinTheirLimits) {
   EXPECT_TRUE(e.c.g.load_game());
 }
 
+// Every number of a company at the largest its bound lets a loaded company
+// hold: the money, the day and the counter, each salary, pay, mileage and
+// earning, the longest names.
+void at_every_bound(Game& g) {
+  g.money = MONEY_MAX;
+  g.today_income = MONEY_MAX;
+  g.day = loaded_max(DAY_MAX);
+  g.ledger.days.clear();
+  g.next_id = loaded_max(ID_MAX);
+  g.reputation = 0.1 + 0.2;
+  for (Contract& c : g.contracts) {
+    c.pay = PAY_MAX;
+    c.min_rep = 100;
+    c.client.name = std::string(PERSON_NAME_MAX, 'c');
+  }
+  for (std::vector<Driver>* list : {&g.drivers, &g.candidates}) {
+    for (Driver& d : *list) {
+      d.fatigue = 100.0;
+      d.skill = SKILL_MAX;
+      d.salary = SALARY_MAX;
+      d.name = std::string(PERSON_NAME_MAX, 'd');
+    }
+  }
+  for (Bus& b : g.buses) {
+    b.km_today = KM_A_MINUTE_MAX * g.minute;
+    b.earned_today = EARNED_A_MINUTE_MAX * g.minute;
+    b.earned_yesterday = EARNED_A_DAY_MAX;
+    b.wait_until = WAIT_UNTIL_MAX;
+  }
+}
+
 // What the game writes, it loads: grown companies, run for days so that every
 // kind of job and leg mark is in them, and the same at the largest values play
 // can reach, come back from their own text, and from their own file, the same.
 TEST(SaveFile, AnyCompanyTheGameWritesLoadsTheSame) {
-  auto extreme = [](Game& g) {
-    g.money = MONEY_MAX;
-    g.today_income = MONEY_MAX;
-    g.next_id = WHOLE_MAX;
-    g.reputation = 0.1 + 0.2;
-    for (Contract& c : g.contracts) c.pay = PAY_MAX;
-    for (Driver& d : g.drivers) d.fatigue = 100.0;
-    g.buses.front().km_today = 1e300;
-  };
+  auto extreme = [](Game& g) { at_every_bound(g); };
   struct Case {
     const char* name;
     uint64_t seed;
@@ -706,6 +750,28 @@ TEST(SaveFile, AnyCompanyTheGameWritesLoadsTheSame) {
     if (want.logs.size() == static_cast<size_t>(Game::MAX_LOGS)) want.logs.erase(want.logs.begin());
     loaded.logs.pop_back();
     EXPECT_TRUE(static_cast<const CompanyState&>(loaded) == want);
+  }
+}
+
+// A grown company with every number at the largest a loaded one holds plays a
+// day, and then a day more at the lowest balance, by the rules after every
+// minute: no sum of bounded numbers overflows (the sanitizer build runs this).
+TEST(SaveFile, PlayAtEveryBoundKeepsTheRules) {
+  for (const int64_t money : {MONEY_MAX, -MONEY_MAX}) {
+    SCOPED_TRACE(money);
+    std::ostringstream out;
+    Game g("");
+    g.out = &out;
+    test::grow_company(g, 5);
+    for (int i = 0; i < 600; ++i) g._step_minute();
+    at_every_bound(g);
+    g.money = money;
+    ASSERT_EQ(company_fault(g), std::nullopt);
+    SoundnessCheck check;
+    for (int i = 0; i < 2 * MINUTES_A_DAY; ++i) {
+      g._step_minute();
+      ASSERT_EQ(check.game_fault(g), std::nullopt) << "day " << g.day << " minute " << g.minute;
+    }
   }
 }
 

@@ -149,6 +149,41 @@ TEST(Invariants, EachBrokenRuleIsFound) {
       {"day 0", [](Morning& m) { m.g.day = 0; }, "day"},
       {"speed 3", [](Morning& m) { m.g.speed = 3; }, "speed"},
       {"negative mileage", [](Morning& m) { m.bus_b().km_today = -0.5; }, "km_today"},
+      {"more mileage than the day's minutes drive",
+       [](Morning& m) { m.bus_b().km_today = KM_A_MINUTE_MAX * m.g.minute + 0.1; }, "km_today"},
+      {"more earned than a trip a minute",
+       [](Morning& m) { m.bus_b().earned_today = EARNED_A_MINUTE_MAX * m.g.minute + 1; },
+       "earned_today"},
+      {"a salary no skill asks", [](Morning& m) { m.g.drivers[0].salary = SALARY_MAX + 1; },
+       "salary"},
+      {"standing longer than any place asks", [](Morning& m) { m.bus_a().pre = STANDING_MAX + 1; },
+       "pre"},
+      {"a name too long for a log line",
+       [](Morning& m) { m.con().client.name = std::string(PERSON_NAME_MAX + 1, 'x'); },
+       "client.name"},
+      {"a leg's time past the day", [](Morning& m) { m.con().legs[1].time = 1440; },
+       "legs[1].time"},
+      {"two buses on one leg",
+       [](Morning& m) {
+         m.bus_b().state = BusState::move;
+         m.bus_b().job = Job{Phase::service, m.cid, 0, 0};
+       },
+       "served by two buses"},
+      {"a job on a contract no id was handed out for",
+       [](Morning& m) {
+         m.bus_b().state = BusState::move;
+         m.bus_b().job = Job{Phase::service, m.g.next_id + 1, 0, 0};
+       },
+       "no id handed out"},
+      {"books whose last day is not yesterday",
+       [](Morning& m) {
+         m.g.day = 3;
+         m.g.ledger.days = {ClosedDay{}};
+         m.g.ledger.days[0].day = 1;
+         m.g.ledger.opening = m.g.money;
+         m.g.ledger.days[0].opening = m.g.ledger.days[0].closing = m.g.money;
+       },
+       "last closed day is day 1"},
   };
   for (const Case& c : cases) {
     Morning m;
@@ -200,6 +235,11 @@ TEST(Invariants, StaleJobsTheRulesAllowPass) {
        }},
       {"a trip under way across midnight, its marks cleared",
        [](Morning& m) { m.con().doing.clear(); }},
+      {"carrying passengers of a contract whose id means nothing now",
+       [](Morning& m) {
+         m.bus_a().job = Job{Phase::service, -1, 0, 0};
+         m.con().doing.clear();
+       }},
       {"positions on the city's edge, within rounding",
        [](Morning& m) {
          m.bus_b().pos = {60.9, -0.9};

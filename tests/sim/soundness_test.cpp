@@ -55,6 +55,20 @@ TEST(SoundnessCheck, AKeptCheckFindsAFaultAfterSoundMinutesInAFreshCheck_sWords)
            b.state = BusState::idle;
          }
        }},
+      {"two buses on one leg",
+       [](CompanyState& s) {
+         for (Bus& b : s.buses) {
+           if (!b.job.has_cid()) continue;
+           Bus& other = &b == &s.buses[0] ? s.buses[1] : s.buses[0];
+           other.state = BusState::move;
+           other.job = b.job;
+           other.job.phase = Phase::service;
+           return;
+         }
+         s.buses[0].state = s.buses[1].state = BusState::move;
+         s.buses[0].job = s.buses[1].job = Job{Phase::service, s.contracts[0].id, 0, 0};
+       }},
+      {"books a day behind the company", [](CompanyState& s) { s.day += 1; }},
       {"contracts out of their ids' order, one from no place",
        [](CompanyState& s) {
          std::swap(s.contracts.front(), s.contracts.back());
