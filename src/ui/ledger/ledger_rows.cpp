@@ -17,12 +17,6 @@ namespace nw::ui {
 
 namespace {
 
-// Each heading as the player reads it, in the order of Posting.
-constexpr std::array<const char*, POSTINGS.size()> HEADING_NAMES{
-    "운행 수입",   "차량 매각", "인건비", "연료",   "보험",        "결행 위약금",
-    "해지 위약금", "차량 구매", "정비",   "채용비", "영업소 개설",
-};
-
 // A space where no line may break.
 const QChar NO_BREAK = QChar(0x00a0);
 
@@ -95,7 +89,7 @@ QString postings_text(const DayFigures& f) {
   QStringList parts;
   for (Posting p : POSTINGS) {
     if (f.at(p) != 0)
-      parts.push_back(figure(QString::fromUtf8(HEADING_NAMES[static_cast<size_t>(p)]), f.at(p)));
+      parts.push_back(figure(qs(posting_name(p)), f.at(p)));
   }
   return pieces(parts);
 }
