@@ -2,7 +2,6 @@
 
 #include <QStringList>
 #include <QVBoxLayout>
-#include <array>
 
 #include "basic/card_panel.h"
 #include "basic/fit_row.h"
