@@ -164,7 +164,9 @@ QString closed_base() {
   return QStringLiteral("http://127.0.0.1:%1").arg(port);
 }
 
-bool done(const UpdateChecker& checker, int ms = 5000) {
+// A check ends by its own time limit at the latest: waiting past it never
+// fails a check that a slow machine took long over.
+bool done(const UpdateChecker& checker, int ms = UpdateChecker::TIME_LIMIT_MS + 2000) {
   return QTest::qWaitFor([&] { return checker.state() == UpdateChecker::State::done; }, ms);
 }
 
