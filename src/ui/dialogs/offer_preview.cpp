@@ -105,7 +105,7 @@ class Preview : public QObject, public VirtualColumn::Source {
     return text("%s · %s", game_.bus_label(b), bus_model(b.model).name);
   }
 
-  // The spec'd card of a bus: its name, what it would make of the offer, and
+  // The whole card of a bus: its name, what it would make of the offer, and
   // its days beside the offer's, from the first run day on for a week.
   QWidget* bus_card(int i) {
     const Bus& b = buses_[static_cast<size_t>(i)];
